@@ -300,13 +300,14 @@ TEST(StoreThreads, ExpandWhileAnotherThreadDeclares) {
         for (int i = 0; i < 2000; ++i) store.Declare("V" + std::to_string(i), "$BASE$", kTag);
         stop = true;
     });
+    // The reader makes at least one pass, also when the writer ends before it starts.
     int reads = 0;
-    while (!stop) {
+    do {
         const bool defined = store.IsDefined("V0");
         const std::string expanded = store.Expand("$BASE$$V0$");
         EXPECT_TRUE(expanded == "bb" || (!defined && expanded == "b$V0$")) << expanded;
         ++reads;
-    }
+    } while (!stop);
     writer.join();
     EXPECT_EQ(store.Entries().size(), 2001u);
     EXPECT_GT(reads, 0);
