@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <string_view>
+#include <iterator>
 
 #include "dib_decoder.h"
 #include "picture.h"
@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::size_t kDirectorySize = 6;
 constexpr std::size_t kEntrySize = 16;
-constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct IconEntry {
     unsigned width;   // 0 stands for 256
@@ -29,8 +29,8 @@ bool Better(const IconEntry& a, const IconEntry& b) {
 }
 
 bool IsPng(std::span<const std::uint8_t> image) {
-    return image.size() >= kPngSignature.size() &&
-           std::equal(kPngSignature.begin(), kPngSignature.end(), image.begin());
+    return image.size() >= sizeof kPngSignature &&
+           std::equal(std::begin(kPngSignature), std::end(kPngSignature), image.begin());
 }
 
 }  // namespace
