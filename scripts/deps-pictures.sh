@@ -102,7 +102,8 @@ build_package() {
     cmake -S "$tree" -B "$work" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triple.cmake" \
         -DQOR_DEPS_ROOT="$DEPS_ROOT" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
+        -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" \
         -DCMAKE_C_COMPILER_LAUNCHER= "${flags[@]}" >"$work.log" 2>&1 ||
         die "configuring $package for $triple failed (log: $work.log)"
     cmake --build "$work" >>"$work.log" 2>&1 ||

@@ -1,6 +1,7 @@
 #include "dialog_stream.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "extended_float.h"
@@ -284,6 +285,11 @@ DialogParse ParseDialogFile(std::span<const std::uint8_t> bytes) {
         parse.error = parser.named() ? DialogReadErrorText(parser.component(), parser.property(),
                                                            fault.cause)
                                      : std::string(kInvalidStreamFormat);
+    } catch (const std::bad_alloc&) {
+        // Lengths are checked against the file, but a tree of many tiny values can still
+        // outgrow the memory of a 32-bit process.
+        parse.file.root = {};
+        parse.error = DialogReadErrorText(parser.component(), parser.property(), "out of memory");
     }
     return parse;
 }

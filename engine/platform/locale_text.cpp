@@ -44,3 +44,18 @@ std::u16string AnsiToUtf16(std::string_view text) {
     MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), units);
     return std::u16string(wide.begin(), wide.end());
 }
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > static_cast<std::size_t>(INT_MAX / 4)) {
+        throw std::length_error("Utf16ToAnsi: the text is longer than 1 Gi units");
+    }
+    const std::wstring wide(text.begin(), text.end());
+    const int length = static_cast<int>(wide.size());
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return {};
+    std::string ansi(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), bytes, nullptr, nullptr);
+    return ansi;
+}

@@ -28,3 +28,36 @@ convert rgba.png -scale 256x256 icon256.ico              # 256 x 256: stored as 
 convert -size 16x16 xc:"#3366CC" -quality 95 solid.jpg
 convert -size 16x16 xc:"#3366CC" -colorspace Gray -quality 95 gray.jpg
 rm base.ppm
+
+# A page with every value type and a PNG, a JPEG, a bitmap and an icon, for qordialog.
+cat >page.dialog <<'PAGE'
+object Page: TTestForm
+  Caption = 'Pictures'#13#10'page'
+  ClientWidth = int16(400)
+  Color = clBtnFace
+  Font.Style = [fsBold]
+  ActiveControl = Png
+  object Png: TTestImage
+    Picture.Data = picture(TPNGImage, 'rgba.png')
+  end
+  object Jpeg: TTestImage
+    Picture.Data = picture(TJPEGImage, 'solid.jpg')
+  end
+  object Bmp: TTestImage
+    Picture.Data = picture(TBitmap, 'rle8.bmp')
+  end
+  object Ico: TTestImage
+    Picture.Data = picture(TIcon, 'icon.ico')
+  end
+  object Numbers: TTestNumbers
+    Ratio = 1.25
+    Price = currency(-12.3456)
+    When = date(45000.5)
+    Big = 5000000000
+    Data = {00 01 FE FF}
+    Count = single(2.5)
+    Nothing = null
+    Extra = (1 int32(2) wide('w') utf8('u') long('l') nil True False [a] <item end> double(0.5))
+  end
+end
+PAGE

@@ -3,6 +3,7 @@
 // pictures refused before any pixel memory is allocated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -266,6 +267,21 @@ end)",
                               "create Jpeg in Form", "Jpeg.Picture.Data=picture TJPEGImage 16x16",
                               "create Bmp in Form", "Bmp.Picture.Data=picture TBitmap 4x2",
                               "create Ico in Form", "Ico.Picture.Data=picture TIcon 4x2"}));
+}
+
+// The page that the command-line tool compiled (a test before this one), read from disk.
+TEST(Pictures, PageCompiledByTheCommandLineTool) {
+    TestDialog dialog;
+    ReadDialogFile(kPictures + "page.dfm", *dialog.form, TestClasses(dialog), {});
+    ASSERT_NE(dialog.Find("Png"), nullptr);
+    EXPECT_EQ(dialog.log.front(), "Form.Caption=Pictures\r\npage");
+    const std::vector<std::string> pictures = {
+        "Png.Picture.Data=picture TPNGImage 4x2", "Jpeg.Picture.Data=picture TJPEGImage 16x16",
+        "Bmp.Picture.Data=picture TBitmap 4x2", "Ico.Picture.Data=picture TIcon 4x2"};
+    for (const std::string& line : pictures) {
+        EXPECT_EQ(std::count(dialog.log.begin(), dialog.log.end(), line), 1) << line;
+    }
+    EXPECT_EQ(dialog.log.back(), "Form.ActiveControl=Png");
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST(DialogText, MistakesAreReportedWithTheirLine) {
         {"object F: TF\n A = currency(1.23456)\nend", "line 2: currency has at most four decimals"},
         {"object F: TF\n A = picture(TBitmap, 'a.bmp')\nend",
          "line 2: picture files cannot be read here"},
+        {"object F: TF\n A = (1\n null)\nend", "line 3: null would end the list; write raw(00) for that"},
         {"thing F: TF end", "line 1: expected object, inherited or inline instead of 'thing'"},
     };
     for (const Case& c : cases) EXPECT_EQ(FirstError(c.text), c.error) << c.text;

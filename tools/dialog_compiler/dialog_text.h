@@ -40,7 +40,8 @@
 //   wide('...')                  UTF-16 text: quoted parts are UTF-8, #N is a UTF-16 unit
 //   utf8('...')                  UTF-8 text: quoted parts and #N bytes as they are
 //   clRed  alClient  Button1     identifier; ident('any text') for one that is not a name
-//   True  False  nil  null       the types true, false, nil and null (the list end, 0)
+//   True  False  nil  null       the types true, false, nil and null (type 0, which ends a
+//                                list: refused inside one)
 //   [akLeft, akTop]              set
 //   ( value value ... )          list
 //   { 0A 0B0C ... }              binary (hexadecimal digits; blanks and line breaks ignored)

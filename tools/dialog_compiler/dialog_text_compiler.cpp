@@ -472,7 +472,13 @@ private:
 
     void ListValue(std::string& out, int depth) {
         out += static_cast<char>(kList);
-        while (!PeekPunct(')')) Value(out, depth + 1);
+        while (!PeekPunct(')')) {
+            const Token& next = lexer_.Peek();
+            if (next.kind == TokenKind::Word && EqualsNoCase(next.text, "null")) {
+                lexer_.FailAt(next.line, "null would end the list; write raw(00) for that");
+            }
+            Value(out, depth + 1);
+        }
         lexer_.Next();
         out += static_cast<char>(kNull);
     }
