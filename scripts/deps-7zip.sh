@@ -15,10 +15,7 @@ TRIPLES=(i686-w64-mingw32 x86_64-w64-mingw32)
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'deps-7zip: %s\n' "$*" >&2; exit 1; }
 
-as_root() {
-    if [ "$(id -u)" = 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@";
-    else die "need root to run: $*"; fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
 
 # The binary package 7zip (7zz) is installed by ./dev from the same source package, so its
 # source version names the sources to fetch without asking the package lists first.
@@ -32,20 +29,6 @@ for triple in "${TRIPLES[@]}"; do
     [ -f "$DEPS_ROOT/$triple/$name.stamp" ] || all_built=0
 done
 [ $all_built = 1 ] && exit 0
-
-# Source entries: add deb-src to the Types: lines of the machine's own Debian sources file.
-enable_source_entries() {
-    local sources=/etc/apt/sources.list.d/debian.sources
-    [ -f "$sources" ] || die "$sources is missing; cannot enable source packages"
-    if grep -Eq '^Types:.*\bdeb-src\b' "$sources"; then
-        # Entries are on; the source lists may still be missing on a fresh machine.
-        compgen -G '/var/lib/apt/lists/*_Sources*' >/dev/null && return 0
-    else
-        log "enabling source packages in $sources"
-        as_root sed -i -E '/^Types:/{/\bdeb-src\b/!s/$/ deb-src/}' "$sources"
-    fi
-    as_root apt-get update -qq
-}
 
 fetch_sources() {
     local srcdir=$DEPS_ROOT/src/$name

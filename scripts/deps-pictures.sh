@@ -17,10 +17,7 @@ PACKAGES=(libpng1.6 libjpeg-turbo)
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'deps-pictures: %s\n' "$*" >&2; exit 1; }
 
-as_root() {
-    if [ "$(id -u)" = 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@";
-    else die "need root to run: $*"; fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
 
 # A package is built when every triple has a stamp of it, whatever its version.
 built_everywhere() {
@@ -28,19 +25,6 @@ built_everywhere() {
     for triple in "${TRIPLES[@]}"; do
         compgen -G "$DEPS_ROOT/$triple/$package-*.stamp" >/dev/null || return 1
     done
-}
-
-# Source entries: add deb-src to the Types: lines of the machine's own Debian sources file.
-enable_source_entries() {
-    local sources=/etc/apt/sources.list.d/debian.sources
-    [ -f "$sources" ] || die "$sources is missing; cannot enable source packages"
-    if grep -Eq '^Types:.*\bdeb-src\b' "$sources"; then
-        compgen -G '/var/lib/apt/lists/*_Sources*' >/dev/null && return 0
-    else
-        log "enabling source packages in $sources"
-        as_root sed -i -E '/^Types:/{/\bdeb-src\b/!s/$/ deb-src/}' "$sources"
-    fi
-    as_root apt-get update -qq
 }
 
 # Fetches and unpacks the newest listed version that downloads (a listed security update

@@ -237,36 +237,25 @@ TEST(Pictures, MetafileHeadersGiveTheirKindAndSize) {
     EXPECT_EQ(Decode("TMetafile", "neither kind of metafile").error, "not a metafile");
 }
 
-// A page compiled by the text-form tool with a PNG, a JPEG, a bitmap and an icon, read into
-// the test classes.
+// The page of make-pictures.sh (every value type, a PNG, a JPEG, a bitmap and an icon),
+// compiled in-process with its pictures read from their folder.
 TEST(Pictures, PageWithPicturesCompiledFromTheTextForm) {
     const qordialog::FileReader files = [](const std::string& name) -> std::optional<std::string> {
         return ReadPicture(name);
     };
-    const qordialog::Compiled compiled = qordialog::CompileDialogText(R"(
-object Page: TTestForm
-  object Png: TTestImage
-    Picture.Data = picture(TPNGImage, 'rgba.png')
-  end
-  object Jpeg: TTestImage
-    Picture.Data = picture(TJPEGImage, 'solid.jpg')
-  end
-  object Bmp: TTestImage
-    Picture.Data = picture(TBitmap, 'palette.bmp')
-  end
-  object Ico: TTestImage
-    Picture.Data = picture(TIcon, 'icon.ico')
-  end
-end)",
-                                                                      files);
+    const qordialog::Compiled compiled =
+        qordialog::CompileDialogText(ReadPicture("page.dialog"), files);
     ASSERT_TRUE(compiled.ok()) << compiled.errors.front();
     TestDialog dialog;
     ASSERT_EQ(ReadInto(dialog, compiled.bytes), "");
-    EXPECT_EQ(dialog.log, (std::vector<std::string>{
-                              "create Png in Form", "Png.Picture.Data=picture TPNGImage 4x2",
-                              "create Jpeg in Form", "Jpeg.Picture.Data=picture TJPEGImage 16x16",
-                              "create Bmp in Form", "Bmp.Picture.Data=picture TBitmap 4x2",
-                              "create Ico in Form", "Ico.Picture.Data=picture TIcon 4x2"}));
+    const std::vector<std::string> expected = {
+        "create Png in Form",  "Png.Picture.Data=picture TPNGImage 4x2",
+        "create Jpeg in Form", "Jpeg.Picture.Data=picture TJPEGImage 16x16",
+        "create Bmp in Form",  "Bmp.Picture.Data=picture TBitmap 4x2",
+        "create Ico in Form",  "Ico.Picture.Data=picture TIcon 4x2"};
+    const auto first = std::find(dialog.log.begin(), dialog.log.end(), expected.front());
+    ASSERT_NE(first, dialog.log.end());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), first));
 }
 
 // The page that the command-line tool compiled (a test before this one), read from disk.
