@@ -1,5 +1,7 @@
 #include "plugin_guard.h"
 
+#include "abort_trap.h"
+
 // The guard is a structured exception handler on the frame of the guarding function, so it only
 // sees exceptions that the library lets escape, after the library's own handlers had their turn.
 // GCC has no __try/__except, so the handler is installed by hand:
@@ -11,6 +13,8 @@
 //   thread's exception list around the call; its handler unwinds the frames above it (RtlUnwind)
 //   and jumps back into this function with __builtin_longjmp.
 // Only one guarded function may exist in this file: the labels of the x86-64 scope are fixed.
+// CallRunTimeExecute sets the abort trap (abort_trap.h) around the guarded function, so that a
+// library ending itself through abort() raises an exception that this guard catches.
 
 namespace {
 
@@ -37,11 +41,9 @@ extern "C" LONG PluginGuardFilter(EXCEPTION_POINTERS* pointers, void*) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-__attribute__((noinline)) GuardedCall CallRunTimeExecute(RunTimeExecuteFunction function,
-                                                         HWND window, const char* variables,
-                                                         const char* data,
-                                                         PluginProgressCallback progress,
-                                                         std::int32_t* slot, char* buffer) {
+static __attribute__((noinline)) GuardedCall GuardedRunTimeExecute(
+    RunTimeExecuteFunction function, HWND window, const char* variables, const char* data,
+    PluginProgressCallback progress, std::int32_t* slot, char* buffer) {
     volatile std::int32_t result = -1;
     volatile bool completed = false;
     g_last_code = 0;
@@ -100,11 +102,9 @@ void SetRegistrationHead(EXCEPTION_REGISTRATION_RECORD* head) {
 
 }  // namespace
 
-__attribute__((noinline)) GuardedCall CallRunTimeExecute(RunTimeExecuteFunction function,
-                                                         HWND window, const char* variables,
-                                                         const char* data,
-                                                         PluginProgressCallback progress,
-                                                         std::int32_t* slot, char* buffer) {
+static __attribute__((noinline)) GuardedCall GuardedRunTimeExecute(
+    RunTimeExecuteFunction function, HWND window, const char* variables, const char* data,
+    PluginProgressCallback progress, std::int32_t* slot, char* buffer) {
     // Set before __builtin_setjmp and only read after it: needs no volatile.
     GuardRegistration guard{};
     volatile std::int32_t result = -1;
@@ -129,3 +129,10 @@ __attribute__((noinline)) GuardedCall CallRunTimeExecute(RunTimeExecuteFunction 
 #else
 #error "the plug-in guard is written for x86 and x86-64"
 #endif
+
+GuardedCall CallRunTimeExecute(RunTimeExecuteFunction function, HWND window, const char* variables,
+                               const char* data, PluginProgressCallback progress,
+                               std::int32_t* slot, char* buffer) {
+    const AbortTrap trap;
+    return GuardedRunTimeExecute(function, window, variables, data, progress, slot, buffer);
+}

@@ -31,8 +31,12 @@ struct GuardedCall {
 // access violation, a division by zero, a C++ or Delphi exception of the library's own runtime)
 // is caught at this call: the frames of the library are unwound and the call reports the
 // exception's code instead of a result. Exceptions that the library handles inside never reach
-// this guard. C++ exceptions thrown by a GCC-built library pass through as C++ exceptions, for
-// the caller's catch. The progress callback must not let exceptions escape into the library.
+// this guard. A call of the C runtime's abort() inside the call is caught the same way and
+// reported as AbortTrap::kAbortExceptionCode (abort_trap.h): there end std::terminate and, in
+// the 32-bit build, every C++ exception that leaves a GCC-built library, since that library's
+// unwinder cannot see the engine's frames. In the 64-bit build such an exception passes through
+// as a C++ exception, for the caller's catch. The progress callback must not let exceptions
+// escape into the library.
 GuardedCall CallRunTimeExecute(RunTimeExecuteFunction function, HWND window, const char* variables,
                                const char* data, PluginProgressCallback progress,
                                std::int32_t* slot, char* buffer);

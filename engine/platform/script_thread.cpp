@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "abort_trap.h"
 #include "redirection_guard.h"
 
 namespace {
@@ -50,6 +51,9 @@ std::string Hex(std::uint32_t value) {
 }
 
 std::string CallFailure(const char* which, const GuardedCall& call) {
+    if (call.exception_code == AbortTrap::kAbortExceptionCode) {
+        return std::string("RunTimeExecute called abort() in the ") + which + " call";
+    }
     return std::string("RunTimeExecute raised exception ") + Hex(call.exception_code) + " in the " +
            which + " call";
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,16 @@ TEST_P(PluginFailure, LeavesTheStoreUnchanged) {
     EXPECT_FALSE(progress.IsLongOperation());
 }
 
+// A C++ exception that leaves the library reaches the engine's catch in the 64-bit build. In the
+// 32-bit build the library's own unwinder (DWARF tables, one copy per module) cannot see the
+// engine's frames, so the exception ends in the library's std::terminate and abort(), which the
+// abort trap turns into a failure of the call; the exception's text is lost on that way.
+#if defined(__i386__)
+constexpr const char* kEscapedThrow = "RunTimeExecute called abort() in the first call";
+#else
+constexpr const char* kEscapedThrow = "RunTimeExecute threw: thrown inside the plug-in";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Library, PluginFailure,
     testing::Values(FailureCase{"fail", "", "answered -1"},
@@ -106,10 +119,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"crash", "", "exception 0xC0000005 in the first call"},
                     FailureCase{"crash-second", "", "exception 0xC0000005 in the second call"},
                     FailureCase{"raise", "", "exception 0xE06D7363 in the first call"},
-                    FailureCase{"throw", "", "RunTimeExecute threw: thrown inside the plug-in"},
+                    FailureCase{"throw", "", kEscapedThrow},
+                    FailureCase{"abort", "", "RunTimeExecute called abort() in the first call"},
                     FailureCase{"roundtrip", "C:\\windows\\system32\\kernel32.dll",
                                 "RunTimeExecute not found"},
                     FailureCase{"roundtrip", "C:\\nowhere\\missing.dll", "LoadLibraryA failed"}));
+
+std::atomic<int> g_own_aborts{0};
+void OwnAbortHandler(int) {
+    ++g_own_aborts;
+}
+
+// The trap lives only during the call: afterwards the program's own abort handling and its
+// error mode are back, and a library that aborted can be called again and still works.
+TEST(PluginCall, AnAbortingLibraryLeavesTheProgramsAbortHandlingAsItWas) {
+    ProgressState progress;
+    progress.SetSilent(true);
+    WindowsPluginExecutor executor(progress);
+    const int mode_before = _set_error_mode(_OUT_TO_MSGBOX);
+    std::signal(SIGABRT, OwnAbortHandler);
+    for (const char* data : {"abort", "throw", "abort"}) {
+        EXPECT_EQ(executor.Execute(Call(data)), kStore) << data;
+    }
+    EXPECT_EQ(ValueIn(executor.Execute(Call("roundtrip")), "PLUGGED"), "yes, done");
+    EXPECT_EQ(_set_error_mode(_REPORT_ERRMODE), _OUT_TO_MSGBOX);
+    EXPECT_EQ(std::signal(SIGABRT, SIG_DFL), &OwnAbortHandler);
+    EXPECT_EQ(g_own_aborts.load(), 0);  // the library's abort() went to the trap only
+    _set_error_mode(mode_before);
+}
 
 TEST(PluginCall, TheStoreMakesTheRoundTrip) {
     ProgressState progress;

@@ -12,11 +12,13 @@
 //   crash-second  an access violation in the second call
 //   raise         a foreign exception (the code of another runtime's C++ exceptions)
 //   throw         a C++ exception of this library's runtime
+//   abort         calls the C runtime's abort()
 //   huge          a length far beyond any sensible result
 // The answer is made in the first call (buffer null) and copied in the second.
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -49,6 +51,7 @@ std::int32_t Prepare(HWND window, const std::string& variables, const std::strin
     if (mode == "crash") Crash();
     if (mode == "raise") RaiseException(0xE06D7363, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     if (mode == "throw") throw std::runtime_error("thrown inside the plug-in");
+    if (mode == "abort") std::abort();
     if (mode == "huge") return 0x7FFFFFF0;
     if (mode == "roundtrip") {
         answer += ",PLUGGED," + Quoted("yes, done") + ",WINDOW," +
