@@ -156,6 +156,7 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
     Translations translations(files, WindowsStoreHooks().upper_case);
     SessionState session;
     session.support_folder = support;
+    ComponentModel components;
     const std::string package = support + "Demo.msi";
     WriteFile(package, "");
     WindowsRunnerPlatform platform(progress);
@@ -181,6 +182,7 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
         progress,
         translations,
         session,
+        components,
         facts,
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,

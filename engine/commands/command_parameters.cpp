@@ -4,6 +4,7 @@
 
 #include "integer_text.h"
 #include "script_error.h"
+#include "translated_parameter.h"
 #include "variable_store.h"
 
 const std::string& Parameter(const RunContext& run, const Statement& statement, int number) {
@@ -27,4 +28,17 @@ std::int32_t IntegerOrScriptError(std::string_view text) {
     const std::optional<std::int32_t> value = ParseIntegerText(text);
     if (!value) throw ScriptError("'" + std::string(text) + "' is not a valid integer value");
     return *value;
+}
+
+bool LanguageInEffect(const RunContext& run) {
+    return !run.translations.SelectedLanguage().empty();
+}
+
+std::string Translated(RunContext& run, std::string text, std::string_view key, int number) {
+    if (!LanguageInEffect(run)) return text;
+    return run.store.Expand(TranslatedParameter(run.translations, text, key, number));
+}
+
+void DeclareWhenMissing(RunContext& run, std::string_view name, std::string_view tag) {
+    if (!run.store.IsDefined(name)) run.store.Declare(UpperCaseName(name), "", tag);
 }

@@ -20,6 +20,16 @@ std::string NamedVariable(std::string_view parameter);
 // The name upper-cased in ASCII, as the commands declare their result variables.
 std::string UpperCaseName(std::string_view name);
 
+// Whether a setup language is in effect: the selected language is not empty.
+bool LanguageInEffect(const RunContext& run);
+
+// While a language is in effect, the statement's translation number `number` for the key
+// (TranslatedParameter), expanded again; otherwise the text itself.
+std::string Translated(RunContext& run, std::string text, std::string_view key, int number = 1);
+
+// Declares the variable, upper-cased and empty, when no variable of that name exists.
+void DeclareWhenMissing(RunContext& run, std::string_view name, std::string_view tag);
+
 // The integer of an integer text (integer_text.h); a ScriptError with the conversion message
 // ("'" + text + "' is not a valid integer value") when it is none.
 std::int32_t IntegerOrScriptError(std::string_view text);

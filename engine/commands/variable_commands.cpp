@@ -13,7 +13,6 @@
 #include "path_parts.h"
 #include "prepare_checks.h"
 #include "source_tags.h"
-#include "translated_parameter.h"
 
 namespace {
 
@@ -21,22 +20,6 @@ constexpr BranchOutcome kContinue = BranchOutcome::kContinue;
 
 // The prefix of Get Temporary File's file names.
 constexpr std::string_view kTemporaryFilePrefix = "qor";
-
-bool LanguageInEffect(const RunContext& run) {
-    return !run.translations.SelectedLanguage().empty();
-}
-
-// The text translated for the statement's key, expanded again, while a language is in effect;
-// otherwise the text itself.
-std::string Translated(RunContext& run, std::string text, std::string_view key) {
-    if (!LanguageInEffect(run)) return text;
-    return run.store.Expand(TranslatedParameter(run.translations, text, key, 1));
-}
-
-// Declares the variable, upper-cased and empty, when no variable of that name exists.
-void DeclareWhenMissing(RunContext& run, std::string_view name, std::string_view tag) {
-    if (!run.store.IsDefined(name)) run.store.Declare(UpperCaseName(name), "", tag);
-}
 
 // ---- Set Variable, Localization Variable, Get Temporary File ----------------------------
 

@@ -77,6 +77,40 @@ std::string FolderOfPath(const std::string& path) {
     return path.substr(0, path[last] == ':' ? last + 1 : last);
 }
 
+FileRead ReadWholeFile(const std::string& path, std::uint64_t limit) {
+    const HANDLE raw = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (raw == INVALID_HANDLE_VALUE) {
+        return {false, {}, CallError("CreateFileA", path, GetLastError())};
+    }
+    const FileHandle file(raw);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) {
+        return {false, {}, CallError("GetFileSizeEx", path, GetLastError())};
+    }
+    if (size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        return {false,
+                {},
+                "The file \"" + path + "\" is larger than " + std::to_string(limit) + " bytes"};
+    }
+    FileRead result;
+    result.bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < result.bytes.size()) {
+        const DWORD piece = static_cast<DWORD>(
+            std::min<std::size_t>(result.bytes.size() - done, std::size_t{1} << 30));
+        DWORD read = 0;
+        if (!ReadFile(file.get(), result.bytes.data() + done, piece, &read, nullptr)) {
+            return {false, {}, CallError("ReadFile", path, GetLastError())};
+        }
+        if (read == 0) break;  // the file became shorter meanwhile
+        done += read;
+    }
+    result.bytes.resize(done);
+    result.ok = true;
+    return result;
+}
+
 FileResult WriteNewFile(const std::string& path, std::string_view bytes) {
     const HANDLE raw = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

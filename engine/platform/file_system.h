@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "translations.h"
 
 // File-system operations of the engine that are not tied to one subsystem. Paths are 8-bit
 // text in the ANSI code page; "\" and "/" both separate folders.
@@ -20,6 +23,10 @@ FileResult CreateFolderTree(const std::string& folder);
 // The folder part of a path: everything before its last "\", "/" or ":" (the drive colon is
 // kept: "C:log.txt" gives "C:"); empty when there is none.
 std::string FolderOfPath(const std::string& path);
+
+// The whole file, read with CreateFileA and ReadFile; a failure with the call, the path and the
+// Windows error code, or when the file is larger than `limit` bytes (nothing is read then).
+FileRead ReadWholeFile(const std::string& path, std::uint64_t limit);
 
 // Creates the file anew (an existing file is overwritten) and writes the bytes.
 FileResult WriteNewFile(const std::string& path, std::string_view bytes);

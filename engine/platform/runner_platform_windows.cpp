@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "file_system.h"
 #include "locale_text.h"
 #include "redirection_guard.h"
 
@@ -143,6 +144,20 @@ std::optional<std::string> WindowsRunnerPlatform::FoundName(const std::string& p
     if (search == INVALID_HANDLE_VALUE) return std::nullopt;
     FindClose(search);
     return std::string(found.cFileName, strnlen(found.cFileName, MAX_PATH));
+}
+
+FileRead WindowsRunnerPlatform::ReadWholeFile(const std::string& path, std::uint64_t limit) {
+    return ::ReadWholeFile(path, limit);
+}
+
+std::string WindowsRunnerPlatform::WriteNewFile(const std::string& path, std::string_view bytes) {
+    return ::WriteNewFile(path, bytes).error;
+}
+
+std::optional<std::uint64_t> WindowsRunnerPlatform::FreeBytesAvailable(const std::string& root) {
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExA(root.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+    return available.QuadPart;
 }
 
 std::string WindowsRunnerPlatform::UpperCase(std::string_view text) {

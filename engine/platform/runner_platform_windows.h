@@ -9,8 +9,8 @@
 
 // The runner's system operations on Windows: the message queue of the calling thread, the local
 // date and time in the user's formats, file existence, message boxes and the folder browser;
-// for the commands, the redirection guard, temporary files, short and long path names and the
-// code page's letter case.
+// for the commands, the redirection guard, temporary files, short and long path names, whole
+// files, free disk space and the code page's letter case.
 class WindowsRunnerPlatform : public RunnerPlatform {
   public:
     // `flags`: in a silent run the folder browser is not shown (it answers "cancelled").
@@ -43,6 +43,11 @@ class WindowsRunnerPlatform : public RunnerPlatform {
     std::optional<std::string> ShortPathName(const std::string& path) override;
     // FindFirstFileA: cFileName of the first entry; the search handle is closed at once.
     std::optional<std::string> FoundName(const std::string& path) override;
+    // ReadWholeFile and WriteNewFile of file_system.h.
+    FileRead ReadWholeFile(const std::string& path, std::uint64_t limit) override;
+    std::string WriteNewFile(const std::string& path, std::string_view bytes) override;
+    // GetDiskFreeSpaceExA: the bytes available to the caller.
+    std::optional<std::uint64_t> FreeBytesAvailable(const std::string& root) override;
     // CharUpperBuffA and CharLowerBuffA.
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "component_commands.h"
 #include "conditions.h"
 #include "variable_commands.h"
 
@@ -43,8 +44,8 @@ const CommandBranch* CommandBranches::Find(const CommandRow& row) const {
 CommandBranches BuiltCommandBranches() {
     CommandBranches branches;
     branches.Set("Evaluate Expression", EvaluateExpressionBranch);
-    for (NamedBranch& named : VariableCommandBranches()) {
-        branches.Set(named.command, std::move(named.branch));
+    for (auto family : {VariableCommandBranches, ComponentCommandBranches}) {
+        for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;
 }

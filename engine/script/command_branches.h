@@ -42,8 +42,9 @@ class CommandBranches {
     std::vector<CommandBranch> by_row_;  // indexed by the row's position in CommandTable()
 };
 
-// The branches that exist, one entry per command whose family is built: Evaluate Expression and
-// the variable, string and arithmetic commands (variable_commands.h). This is the one list to
+// The branches that exist, one entry per command whose family is built: Evaluate Expression,
+// the variable, string and arithmetic commands (variable_commands.h) and the component commands
+// (component_commands.h). This is the one list to
 // extend when a family of commands is built, together with the built families of the command
 // table (IsFamilyBuilt); every other command does nothing when it runs.
 CommandBranches BuiltCommandBranches();

@@ -172,6 +172,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kRunner,
     F::kConditions,
     F::kVariables,
+    F::kComponents,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

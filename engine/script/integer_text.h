@@ -9,3 +9,6 @@
 // "x", "X" or "0x" (either case of the digits), nothing after them, the signed value within
 // the signed 32-bit range. Anything else is not an integer text.
 std::optional<std::int32_t> ParseIntegerText(std::string_view text);
+
+// The same form with the value within the signed 64-bit range (sizes in bytes).
+std::optional<std::int64_t> ParseInteger64Text(std::string_view text);

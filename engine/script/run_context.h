@@ -4,6 +4,7 @@
 #include <string>
 
 #include "change_recording.h"
+#include "component_model.h"
 #include "installer_properties.h"
 #include "progress.h"
 #include "runner_platform.h"
@@ -67,6 +68,7 @@ struct RunContext {
     ProgressState& progress;
     Translations& translations;
     SessionState& session;
+    ComponentModel& components;  // the component model, alive for the whole run
     InstallerPropertyTable& property_table;
     PropertyList& property_list;  // created empty when the run starts
     ChangeRecorder& recorder;     // record-statement and record-property over the two above

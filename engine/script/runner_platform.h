@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "translations.h"
+
 // What the runner and the command branches need from the system: the user interface's message
 // processing, the clock, files, message boxes, and the file and text operations of the commands.
 // The platform layer gives the Windows operations; tests give fakes.
@@ -62,6 +64,18 @@ class RunnerPlatform {
     // The name, as the file system spells it, of the first entry that matches the path (a file
     // or folder path, or a pattern), or nothing when none does.
     virtual std::optional<std::string> FoundName(const std::string& path) = 0;
+
+    // The whole file, or a failure with the reason when it cannot be read or is larger than
+    // `limit` bytes.
+    virtual FileRead ReadWholeFile(const std::string& path, std::uint64_t limit) = 0;
+
+    // Creates the file anew (an existing one is overwritten) and writes the bytes: empty on
+    // success, otherwise the failing call, the path and the Windows error code.
+    virtual std::string WriteNewFile(const std::string& path, std::string_view bytes) = 0;
+
+    // The free bytes available to the caller on the drive with this root ("C:\" or
+    // "\\server\share\"), or nothing when the system cannot tell.
+    virtual std::optional<std::uint64_t> FreeBytesAvailable(const std::string& root) = 0;
 
     // The system code page's letter-case mappings; each keeps the length.
     virtual std::string UpperCase(std::string_view text) = 0;

@@ -553,6 +553,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    environment.progress,
                    environment.translations,
                    environment.session,
+                   environment.components,
                    property_table,
                    property_list,
                    recorder,

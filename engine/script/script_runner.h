@@ -63,6 +63,7 @@ struct RunEnvironment {
     ProgressState& progress;
     Translations& translations;
     SessionState& session;
+    ComponentModel& components;
     // Start-up's facts for the predefined variables (folders, command line, user); the runner
     // adds the script's title, company and version and the current date and time.
     PredefinedFacts facts;

@@ -6,11 +6,11 @@
 #include "run_context.h"
 
 // The operations of the setup session that the runner calls at fixed points of a run, in the
-// order of the run. Other subsystems supply them by overriding; each default does nothing.
+// order of the run. Other subsystems supply them by overriding. ClearComponents and
+// DefinePredefinedComponent act on the component model; every other default does nothing.
 //
 // This is the one list of the steps whose subsystems are not built yet: every default below
 // does nothing because its owner does not exist so far.
-//   ClearComponents, DefinePredefinedComponent   - the component model
 //   Bootstrap, PatchMode, ResumeCleanup,
 //   RefreshUninstallLink, WriteInstanceData      - instance data and maintenance mode
 //   EnsureMedia                                  - media blocks
@@ -25,12 +25,13 @@ class SessionSteps {
     virtual ~SessionSteps() = default;
 
     // Prologue, in this order.
-    // Empties the component model.
-    virtual void ClearComponents(RunContext&) {}
+    // Empties the component model and fills its sizes from the script's component sizes; the
+    // installed baseline becomes 0.
+    virtual void ClearComponents(RunContext& run);
     // Identity, folders, maintenance detection, the Bootstrap variables, the instance data.
     virtual void Bootstrap(RunContext&) {}
     // Defines "ZOND-PREDEF-COMPONENT", selected, as Define Component defines a component.
-    virtual void DefinePredefinedComponent(RunContext&) {}
+    virtual void DefinePredefinedComponent(RunContext& run);
     // The instance data of the installed product, when the patch package exists.
     virtual void PatchMode(RunContext&) {}
     // Removes the resume entries from the Run keys.

@@ -286,6 +286,7 @@ class SetupProgram {
             progress_,
             translations_,
             session_,
+            components_,
             StartupFacts(),
             RunServices{platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
                         files_, ListFileNames, language_dialog, UserLanguageName()},
@@ -315,6 +316,7 @@ class SetupProgram {
     Translations translations_{files_, WindowsStoreHooks().upper_case};
     VariableStore store_{progress_, WindowsStoreHooks()};
     SessionState session_;
+    ComponentModel components_;
     std::optional<ScriptImage> script_;
     std::optional<TSetupSplash> splash_;
     std::optional<TSetupInit> init_;

@@ -15,16 +15,7 @@ namespace {
 
 using runnertest::kSupport;
 using runnertest::RunFixture;
-
-// The texts of the script errors the run showed ("Line N: ..." after the fixed heading).
-std::vector<std::string> ScriptErrors(const RunFixture& fixture) {
-    std::vector<std::string> errors;
-    for (const auto& message : fixture.platform.messages) {
-        const std::size_t line = message.text.find("Line ");
-        errors.push_back(line == std::string::npos ? message.text : message.text.substr(line));
-    }
-    return errors;
-}
+using runnertest::ScriptErrors;
 
 // Runs `listing` and gives the stored value of `name` ("<undefined>" when it does not exist).
 std::string RunAndRead(const std::string& listing, const std::string& name) {

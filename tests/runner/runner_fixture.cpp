@@ -95,6 +95,29 @@ std::string FakePlatform::LowerCase(std::string_view text) {
     return AsciiLower(text);
 }
 
+FileRead FakePlatform::ReadWholeFile(const std::string& path, std::uint64_t limit) {
+    guards_held_by_file_calls.push_back(guards_held);
+    const auto found = contents.find(path);
+    if (found == contents.end()) return {false, {}, "no file \"" + path + "\""};
+    if (found->second.size() > limit) return {false, {}, "too large"};
+    return {true, found->second, {}};
+}
+
+std::string FakePlatform::WriteNewFile(const std::string& path, std::string_view bytes) {
+    guards_held_by_file_calls.push_back(guards_held);
+    if (unwritable.count(path) != 0) return "cannot write \"" + path + "\"";
+    contents[path] = std::string(bytes);
+    files.insert(path);
+    return {};
+}
+
+std::optional<std::uint64_t> FakePlatform::FreeBytesAvailable(const std::string& root) {
+    free_space_roots.push_back(root);
+    const auto found = free_bytes.find(root);
+    if (found == free_bytes.end()) return std::nullopt;
+    return found->second;
+}
+
 DialogResult ScriptedDialogs::ShowModal(const Statement& statement) {
     shown.push_back(statement.Index);
     if (buttons.empty()) return DialogResult::Cancel();
@@ -143,6 +166,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
         progress,
         translations,
         session,
+        components,
         facts,
         RunServices{
             *runner_platform,
@@ -166,6 +190,15 @@ std::optional<std::string> RunFixture::Value(std::string_view name) const {
         if (entry == name) return value;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> ScriptErrors(const RunFixture& fixture) {
+    std::vector<std::string> errors;
+    for (const auto& message : fixture.platform.messages) {
+        const std::size_t line = message.text.find("Line ");
+        errors.push_back(line == std::string::npos ? message.text : message.text.substr(line));
+    }
+    return errors;
 }
 
 }  // namespace runnertest

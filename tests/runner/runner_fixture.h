@@ -79,6 +79,18 @@ class FakePlatform : public RunnerPlatform {
     std::optional<std::string> FoundName(const std::string& path) override;
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;
+
+    // Whole files: written ones are kept in `contents` (and exist); writing a path listed in
+    // `unwritable` fails. Free space comes from `free_bytes` by root (nothing for other roots);
+    // the roots asked for are recorded.
+    std::map<std::string, std::string> contents;
+    std::set<std::string> unwritable;
+    std::map<std::string, std::uint64_t> free_bytes;
+    std::vector<std::string> free_space_roots;
+
+    FileRead ReadWholeFile(const std::string& path, std::uint64_t limit) override;
+    std::string WriteNewFile(const std::string& path, std::string_view bytes) override;
+    std::optional<std::uint64_t> FreeBytesAvailable(const std::string& root) override;
 };
 
 // The wizard dialogs: each modal display takes the next scripted button; the indexes of the
@@ -115,10 +127,14 @@ class RecordingSteps : public SessionSteps {
     std::optional<std::string> uninstall_link;  // what RefreshUninstallLink answers
     std::vector<UninstallLinkInputs> uninstall_inputs;
 
-    void ClearComponents(RunContext&) override { calls.push_back("ClearComponents"); }
+    void ClearComponents(RunContext& run) override {
+        calls.push_back("ClearComponents");
+        SessionSteps::ClearComponents(run);
+    }
     void Bootstrap(RunContext&) override { calls.push_back("Bootstrap"); }
-    void DefinePredefinedComponent(RunContext&) override {
+    void DefinePredefinedComponent(RunContext& run) override {
         calls.push_back("DefinePredefinedComponent");
+        SessionSteps::DefinePredefinedComponent(run);
     }
     void PatchMode(RunContext&) override { calls.push_back("PatchMode"); }
     void ResumeCleanup(RunContext&) override { calls.push_back("ResumeCleanup"); }
@@ -145,6 +161,7 @@ class RunFixture {
     MemoryFiles translation_files;
     Translations translations{translation_files};
     SessionState session;
+    ComponentModel components;
     FakePlatform platform;
     RunnerPlatform* runner_platform = &platform;  // the platform the run uses
     ScriptedDialogs dialogs;
@@ -166,5 +183,8 @@ class RunFixture {
 
     ScriptImage script;
 };
+
+// The texts of the script errors the run showed ("Line N: ..." after the fixed heading).
+std::vector<std::string> ScriptErrors(const RunFixture& fixture);
 
 }  // namespace runnertest
