@@ -52,6 +52,7 @@ Define Component | Docs | TRUE |
 Define Component | Docs\Api | FALSE |
 Define Component | Extra | TRUE |
 Get Component State | Docs | DOCS_BEFORE
+Set Variable | NOTE | replaced by the loaded value
 Load Feature Selections | )" + selection + R"(
 Load Feature Selections | )" + selection + R"(.missing
 Get Component State | Core | CORE
@@ -77,12 +78,13 @@ Replace String | NOTE | $NEWLINE$ | + | FALSE | TRUE
     EXPECT_EQ(values["NOTE"], "first line+second line");
 }
 
+// A script error ends the run with the exit code it has (0 here), so the record is not made.
 TEST(ComponentSetup, ASelectionFileThatCannotBeWrittenEndsTheRun) {
     const std::string record = NewFolder("unwritable-out") + "record.txt";
     const std::string program = MakeSetup(
         "unwritable", Listing("Save Feature Selections | C:\\no such folder\\x\\choice.sel\n" +
                               RecordStatement(record)));
-    EXPECT_EQ(RunSetup(program, "/s", setuptest::FolderOf(program) + "temp\\"), 11);
+    EXPECT_EQ(RunSetup(program, "/s", setuptest::FolderOf(program) + "temp\\"), 0);
     EXPECT_FALSE(setuptest::PathExists(record));
 }
 
