@@ -2,10 +2,12 @@
 // the runner fixture (files in memory). Script errors are read from the message the run shows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "command_branches.h"
+#include "component_space.h"
 #include "runner_fixture.h"
 #include "selection_file.h"
 
@@ -150,6 +152,21 @@ Set Variable | LANGUAGE | German
     EXPECT_EQ(fixture.components.Description("Kern"), "Der Kern ist da");
     EXPECT_EQ(fixture.Value("STATE"), "TRUE");          // Core translated to Kern
     EXPECT_EQ(fixture.Value("UNTRANSLATED"), "FALSE");  // no key: Core, which is not selected
+}
+
+TEST(ComponentCommands, SizeUnitsFollowTheMessageTable) {
+    RunFixture fixture;
+    EXPECT_EQ(FormattedSize(-5, SizeUnits(fixture.translations)), "-5 bytes");
+    std::string block;
+    for (std::size_t line = 1; line <= kMessageBlockLines; ++line) {
+        block += line == 6 ? "octets" : line == 7 ? "Ko" : line == 8 ? "Mo" : "x";
+        block += "\r\n";
+    }
+    fixture.translations.ApplyMessageText(block);
+    const SizeUnitWords units = SizeUnits(fixture.translations);
+    EXPECT_EQ(FormattedSize(5, units), "5 octets");
+    EXPECT_EQ(FormattedSize(2 << 20, units), "2,048 Ko");
+    EXPECT_EQ(FormattedSize(std::int64_t{3} << 30, units), "3,072 Mo");
 }
 
 // ---- The selection file -----------------------------------------------------------------
