@@ -1,0 +1,189 @@
+#include "dialog_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "ascii_case.h"
+#include "comma_text.h"
+
+namespace dialogtest {
+
+// ---- MemoryDialogFiles -------------------------------------------------------------------------
+
+std::string MemoryDialogFiles::Key(std::string path) {
+    for (char& c : path) c = AsciiLower(c == '/' ? '\\' : c);
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    if (path.size() == 2 && path[1] == ':') path += '\\';
+    return path;
+}
+
+void MemoryDialogFiles::AddFolder(const std::string& path) {
+    std::string key = Key(path);
+    while (!key.empty()) {
+        folders_.insert(key);
+        const std::size_t at = key.find_last_of('\\');
+        if (at == std::string::npos) break;
+        std::string parent = Key(key.substr(0, at));
+        if (parent == key) break;
+        key = parent;
+    }
+}
+
+void MemoryDialogFiles::AddFile(const std::string& path, std::string bytes) {
+    const std::string key = Key(path);
+    files_[key] = std::move(bytes);
+    const std::size_t at = key.find_last_of('\\');
+    if (at != std::string::npos) AddFolder(key.substr(0, at));
+}
+
+bool MemoryDialogFiles::FolderExists(const std::string& path) {
+    return !path.empty() && folders_.count(Key(path)) != 0;
+}
+
+bool MemoryDialogFiles::FileExists(const std::string& path) {
+    return files_.count(Key(path)) != 0;
+}
+
+FileRead MemoryDialogFiles::ReadFile(const std::string& path, std::uint64_t limit) {
+    const auto found = files_.find(Key(path));
+    if (found == files_.end() || unreadable.count(path) != 0) {
+        return {false, {}, "Cannot open file \"" + path + "\"."};
+    }
+    if (found->second.size() > limit) return {false, {}, "File too large: " + path};
+    return {true, found->second, {}};
+}
+
+bool MemoryDialogFiles::SetCurrentFolder(const std::string& path) {
+    directory_changes.push_back(path);
+    current_ = path;
+    return true;
+}
+
+// ---- ModelUser ---------------------------------------------------------------------------------
+
+void ModelUser::Type(DialogControl& edit, std::string_view characters) {
+    for (char c : characters) {
+        edit.SetText(edit.Text() + c);
+        edit.Raise(ControlEvent::kChange);
+    }
+}
+
+void ModelUser::Replace(DialogControl& edit, std::string_view text) {
+    edit.SetText(text);
+    edit.Raise(ControlEvent::kChange);
+}
+
+void ModelUser::Click(DialogControl& control) {
+    if (control.Is(ControlKind::kRzRadioButton)) {
+        // Radio buttons of one parent form a group.
+        if (control.Parent() != nullptr) {
+            for (DialogControl* sibling : control.Parent()->Children()) {
+                if (sibling != &control && sibling->Is(ControlKind::kRzRadioButton)) {
+                    sibling->SetChecked(false);
+                }
+            }
+        }
+        control.SetChecked(true);
+    } else if (control.Is(ControlKind::kRzCheckBox)) {
+        control.SetChecked(!control.Checked());
+    }
+    control.Raise(ControlEvent::kClick);
+}
+
+void ModelUser::SelectItem(DialogControl& list, std::size_t index) {
+    list.SetItemIndex(static_cast<std::int32_t>(index));
+    if (list.Is(ControlKind::kComboBox)) list.Raise(ControlEvent::kChange);
+    list.Raise(ControlEvent::kClick);
+}
+
+void ModelUser::CheckItem(DialogControl& list, std::size_t index, bool checked) {
+    list.SetItemChecked(index, checked);
+    list.Raise(ControlEvent::kClickCheck);
+}
+
+void ModelUser::SelectNode(DialogControl& tree, std::size_t node) {
+    tree.SetSelectedNode(node);
+    tree.Raise(ControlEvent::kChange);
+}
+
+void ModelUser::ChooseFolder(DialogControl& control, const std::string& path) {
+    if (control.Is(ControlKind::kDriveComboBox)) {
+        control.SetDrive(path.empty() ? '\0' : path.front());
+    } else {
+        control.SetSelectedPath(path);
+    }
+    control.Raise(ControlEvent::kChange);
+}
+
+void ModelUser::ReleaseKey(DialogControl& control) {
+    control.SetSelectionLength(0);
+    control.Raise(ControlEvent::kKeyUp);
+}
+
+ControlSetup ModelControls() {
+    return {"Model", [] { return std::make_unique<ControlFactory>(); },
+            [] { return std::make_unique<ModelUser>(); }};
+}
+
+// ---- DialogBench -------------------------------------------------------------------------------
+
+DialogBench::DialogBench(const ControlSetup& setup, DialogFileSystem* file_system,
+                         const std::string& folder)
+    : factory(setup.factory()), user(setup.user()) {
+    runtime = std::make_unique<DialogRuntime>(
+        DialogServices{store,
+                       translations,
+                       progress,
+                       components,
+                       session,
+                       platform,
+                       file_system != nullptr ? *file_system : files,
+                       *factory,
+                       {}});
+    files.AddFolder(folder);
+    runtime->InitDialogs(folder);
+}
+
+TPoolTemplate& DialogBench::Build(const std::string& key, const std::string& file_name,
+                                  const std::vector<ControlSpec>& controls,
+                                  const std::vector<std::string>& rules,
+                                  const std::string& caption) {
+    std::unique_ptr<TPoolTemplate> dialog = runtime->NewDialog(file_name);
+    dialog->Form().SetText(caption);
+    for (const ControlSpec& spec : controls) {
+        DialogControl* parent = &dialog->Form();
+        if (!spec.parent.empty()) parent = dialog->FindComponent(spec.parent);
+        if (parent == nullptr) throw std::logic_error("no parent " + spec.parent);
+        DialogControl& control = dialog->CreateControl(spec.kind, spec.name, *parent);
+        for (const auto& [name, value] : spec.properties) {
+            if (!control.SetPropertyText(name, value)) {
+                throw std::logic_error("cannot set " + spec.name + "." + name);
+            }
+        }
+    }
+    dialog->rules = ToCommaText(rules);
+    return runtime->StoreDialog(key, std::move(dialog));
+}
+
+DialogControl& DialogBench::Control(TPoolTemplate& dialog, std::string_view name) {
+    DialogControl* control = dialog.FindComponent(name);
+    if (control == nullptr) {
+        ADD_FAILURE() << "no control " << name;
+        throw std::logic_error("no control");
+    }
+    return *control;
+}
+
+void DialogBench::Set(std::string_view name, std::string_view value) {
+    store.Declare(name, value, "Set Variable Action");
+}
+
+std::optional<std::string> DialogBench::Value(std::string_view name) const {
+    for (const auto& [stored, value] : store.Entries()) {
+        if (EqualsIgnoringAsciiCase(stored, name)) return value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace dialogtest
