@@ -5,6 +5,7 @@
 
 #include "component_commands.h"
 #include "conditions.h"
+#include "setup_instance_commands.h"
 #include "variable_commands.h"
 
 namespace {
@@ -46,6 +47,9 @@ CommandBranches BuiltCommandBranches() {
     branches.Set("Evaluate Expression", EvaluateExpressionBranch);
     for (auto family : {VariableCommandBranches, ComponentCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
+    }
+    for (NamedBranch& named : SetupInstanceCommandBranches()) {
+        branches.Set(named.command, std::move(named.branch));
     }
     return branches;
 }

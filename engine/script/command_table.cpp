@@ -173,6 +173,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kConditions,
     F::kVariables,
     F::kComponents,
+    F::kSetupInstance,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

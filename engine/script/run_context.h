@@ -37,6 +37,9 @@ struct SessionState {
     std::string support_folder;
     std::string data_folder;
     std::string bootstrap_data_folder;
+    // With media layout 2, the data folder as it was before Bootstrap made the cache folder the
+    // data folder; empty otherwise (media blocks are looked for there).
+    std::string previous_data_folder;
     // The installed instance's language file (base name + ".lan" beside the instance data);
     // empty while no instance data location is known.
     std::string instance_language_file;

@@ -36,7 +36,7 @@ LogStep WindowsSetupLogSystem::WriteNewFile(const std::string& path, std::string
 LogStep WindowsSetupLogSystem::EnableInstallerLog(std::uint32_t mode, const std::string& path,
                                                   std::uint32_t attributes) {
     try {
-        const UINT code = BoundMsiEnableLogA(mode, path.c_str(), attributes);
+        const UINT code = SystemMsi().MsiEnableLogA(mode, path.c_str(), attributes);
         if (code == ERROR_SUCCESS) return {};
         return {false,
                 "MsiEnableLogA failed for \"" + path + "\" (error " + std::to_string(code) + ")"};

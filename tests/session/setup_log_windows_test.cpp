@@ -212,7 +212,7 @@ TEST(LateBinding, MissingLibraryAndFunctionRaiseTheirMessages) {
         EXPECT_STREQ(error.what(), "Library not found: qor-no-such-library.dll");
     }
     try {
-        MsiLibrary().Resolve("MsiNoSuchFunctionA");
+        SystemMsi().Library().Resolve("MsiNoSuchFunctionA");
         ADD_FAILURE() << "no error";
     } catch (const LateBindError& error) {
         EXPECT_STREQ(error.what(), "Function not found: msi.dll.MsiNoSuchFunctionA");

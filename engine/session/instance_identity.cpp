@@ -1,0 +1,47 @@
+#include "instance_identity.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The first `count` lines of a text, without their line ends; fewer when the text has fewer.
+std::vector<std::string_view> FirstLines(std::string_view text, std::size_t count) {
+    std::vector<std::string_view> lines;
+    while (lines.size() < count && !text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool IsBracedGuid(std::string_view text) {
+    constexpr std::array<std::size_t, 4> kDashes = {9, 14, 19, 24};
+    if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
+    for (std::size_t i = 1; i < 37; ++i) {
+        const bool dash = i == kDashes[0] || i == kDashes[1] || i == kDashes[2] || i == kDashes[3];
+        if (dash ? text[i] != '-' : !IsHexDigit(text[i])) return false;
+    }
+    return true;
+}
+
+std::optional<InstanceIdentity> ParseInstanceFile(std::string_view text) {
+    const std::vector<std::string_view> lines = FirstLines(text, 3);
+    if (lines.size() < 3 || !IsBracedGuid(lines[0]) || !IsBracedGuid(lines[1])) return std::nullopt;
+    return InstanceIdentity{std::string(lines[0]), std::string(lines[1]), std::string(lines[2])};
+}
+
+std::optional<std::string> ResumeValueName(std::string_view product_code) {
+    if (!IsBracedGuid(product_code)) return std::nullopt;
+    return std::string(product_code.substr(1, 8));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The identity of a setup instance: product code, revision code (the package code of the
+// build's installer package) and title. The script carries them; the file "instance.dat" in
+// the setup program's folder (written into every cache folder) overrides them.
+
+struct InstanceIdentity {
+    std::string product_code;
+    std::string revision_code;
+    std::string title;
+};
+
+// A GUID in braces: "{" 8-4-4-4-12 hexadecimal digits "}", either letter case. The codes
+// become folder, key and value names, so nothing else is taken for one.
+bool IsBracedGuid(std::string_view text);
+
+// The identity of an "instance.dat" text: its first three lines (CR LF or LF). Nothing when it
+// has fewer than three lines or when either code is not a braced GUID.
+std::optional<InstanceIdentity> ParseInstanceFile(std::string_view text);
+
+// The name of the resume value of a product code: its characters 2 to 9, the first eight
+// hexadecimal digits. Nothing for a code that is not a braced GUID.
+std::optional<std::string> ResumeValueName(std::string_view product_code);
