@@ -52,7 +52,7 @@ using BeforeParameters = std::function<void()>;
 
 // The recording operations of one run, over the run's property table and PropertyList.
 class ChangeRecorder {
-public:
+  public:
     ChangeRecorder(const ScriptImage& script, const VariableStore& store,
                    const Translations& translations, InstallerPropertyTable& table,
                    PropertyList& property_list);
@@ -80,7 +80,7 @@ public:
     void RecordStatement(const Statement& statement, const RecordingRow& row,
                          const BeforeParameters& before_parameters = {});
 
-private:
+  private:
     const ScriptImage& script_;
     const VariableStore& store_;
     const Translations& translations_;

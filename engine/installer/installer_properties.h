@@ -13,7 +13,7 @@
 // pairs in order, so the later pair wins. Values are stored as given (record-property gives them
 // newline-encoded).
 class InstallerPropertyTable {
-public:
+  public:
     using Pair = std::pair<std::string, std::string>;
 
     void Append(std::string name, std::string value);
@@ -22,14 +22,14 @@ public:
     // Every pair in order, leaving the table empty: what an installation session writes.
     std::vector<Pair> TakeAll();
 
-private:
+  private:
     std::vector<Pair> pairs_;
 };
 
 // The run's ordered list of text lines, alternating name and value. Filled from the cached
 // ".par" file in a maintenance run, extended by every record, never emptied during a run.
 class PropertyList {
-public:
+  public:
     PropertyList() = default;
     explicit PropertyList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
@@ -37,7 +37,7 @@ public:
     void Append(std::string_view name, std::string_view value);
     const std::vector<std::string>& Lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
