@@ -192,3 +192,42 @@ std::optional<std::string> CreateNumberedFolder(const std::string& parent,
     if (error) *error = "no free folder name " + parent + prefix + "N";
     return std::nullopt;
 }
+
+bool FolderExists(const std::string& path) {
+    return IsFolder(path);
+}
+
+std::optional<std::string> ShortPathName(const std::string& path) {
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::nullopt;
+    return std::string(buffer, length);
+}
+
+FileResult AppendFileTo(const std::string& source, const std::string& target) {
+    const HANDLE raw_in = CreateFileA(source.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (raw_in == INVALID_HANDLE_VALUE) {
+        return {false, CallError("CreateFileA", source, GetLastError())};
+    }
+    const FileHandle in(raw_in);
+    const HANDLE raw_out = CreateFileA(target.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (raw_out == INVALID_HANDLE_VALUE) {
+        return {false, CallError("CreateFileA", target, GetLastError())};
+    }
+    const FileHandle out(raw_out);
+    std::string buffer(std::size_t{1} << 16, '\0');
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(in.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+            return {false, CallError("ReadFile", source, GetLastError())};
+        }
+        if (read == 0) return {};
+        DWORD written = 0;
+        if (!WriteFile(out.get(), buffer.data(), read, &written, nullptr) || written != read) {
+            return {false, CallError("WriteFile", target, GetLastError())};
+        }
+    }
+}

@@ -53,3 +53,13 @@ bool RemoveFolderTree(const std::string& folder, int passes);
 // a folder. Nothing when a folder cannot be created for another reason (the error in *error).
 std::optional<std::string> CreateNumberedFolder(const std::string& parent,
                                                 const std::string& prefix, std::string* error);
+
+// Whether the path names an existing folder.
+bool FolderExists(const std::string& path);
+
+// GetShortPathNameA with a buffer of MAX_PATH characters; nothing when the call fails or the
+// short form would not fit.
+std::optional<std::string> ShortPathName(const std::string& path);
+
+// Appends the whole content of `source` to the end of `target` (created when missing).
+FileResult AppendFileTo(const std::string& source, const std::string& target);
