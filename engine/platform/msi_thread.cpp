@@ -290,7 +290,7 @@ void TMSIThread::Patch() {
     MsiBinding& msi = shared_.msi;
     const std::string command_line = PatchCommandLine(AllUsersRequested(variables_), folders_);
     const char* product = input_.product_code.c_str();
-    const char* source = input_.patch_source.c_str();
+    const char* source = folders_.patch_source.c_str();
     msi.MsiSourceListAddSourceA(product, nullptr, 0, source);
     const std::string account = CurrentUserAccount();
     msi.MsiSourceListAddSourceA(product, account.c_str(), 0, source);
@@ -401,6 +401,17 @@ int TMSIThread::ShowBox(std::uint32_t type, const InstallerMessageRule& rule,
         return MessageBoxExA(input_.owner_window, text.c_str(), title_.c_str(), flags, 0);
     }
     return MessageBoxA(input_.owner_window, text.c_str(), title_.c_str(), flags);
+}
+
+InstallerTexts InstallerTextsOf(const Translations& translations) {
+    InstallerTexts texts;
+    texts.fatal_error = translations.Message("Fatal Error");
+    texts.error = translations.Message("Error");
+    texts.warning = translations.Message("Warning");
+    texts.files_in_use = translations.Message("Files in Use");
+    texts.out_of_disk_space = translations.Message("Out of Disk Space");
+    texts.general_failure = translations.Message("General setup failure");
+    return texts;
 }
 
 MsiSessionOutcome RunMsiSession(ProgressState& progress, const MsiSessionInput& input,

@@ -13,6 +13,7 @@
 #include "long_operation.h"
 #include "msi_binding.h"
 #include "transfer_file.h"
+#include "translations.h"
 #include "variable_store.h"
 
 // The installer session: one Windows Installer transaction for Apply Changes or Apply Patch,
@@ -41,6 +42,9 @@ struct InstallerTexts {
     std::string out_of_disk_space = "Out of Disk Space";
     std::string general_failure = "General setup failure";
 };
+
+// The texts in the current language of the message table.
+InstallerTexts InstallerTextsOf(const Translations& translations);
 
 // The session input, set by the starter and read-only for the thread.
 struct MsiSessionInput {
