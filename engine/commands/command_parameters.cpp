@@ -24,6 +24,10 @@ std::string UpperCaseName(std::string_view name) {
     return upper;
 }
 
+void DeclareWhenMissing(RunContext& run, std::string_view name, std::string_view tag) {
+    if (!run.store.IsDefined(name)) run.store.Declare(UpperCaseName(name), "", tag);
+}
+
 std::int32_t IntegerOrScriptError(std::string_view text) {
     const std::optional<std::int32_t> value = ParseIntegerText(text);
     if (!value) throw ScriptError("'" + std::string(text) + "' is not a valid integer value");
@@ -39,6 +43,3 @@ std::string Translated(RunContext& run, std::string text, std::string_view key, 
     return run.store.Expand(TranslatedParameter(run.translations, text, key, number));
 }
 
-void DeclareWhenMissing(RunContext& run, std::string_view name, std::string_view tag) {
-    if (!run.store.IsDefined(name)) run.store.Declare(UpperCaseName(name), "", tag);
-}

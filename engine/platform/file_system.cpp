@@ -3,20 +3,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+
+#include "diagnostic_log.h"
+#include "entry_deletion.h"
+#include "handles.h"
+#include "windows_version.h"
 
 namespace {
 
-struct CloseFile {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-// Owns an open file; INVALID_HANDLE_VALUE is checked before a handle is owned.
-using FileHandle = std::unique_ptr<void, CloseFile>;
-
-struct CloseFind {
-    void operator()(HANDLE handle) const { FindClose(handle); }
-};
-using FindHandle = std::unique_ptr<void, CloseFind>;
+// GetFullPathNameA and GetShortPathNameA results up to this length (terminator included).
+constexpr DWORD kFullPathBuffer = 1024;
 
 std::string CallError(const char* call, const std::string& path, DWORD code) {
     return std::string(call) + " failed for \"" + path + "\" (error " + std::to_string(code) + ")";
@@ -46,6 +44,27 @@ std::size_t RootLength(const std::string& folder) {
         return position;
     }
     return !folder.empty() && IsSeparator(folder[0]) ? 1 : 0;
+}
+
+// Clears `base` (without a trailing "\\") as ClearFolderTree says; links are not entered.
+void ClearTree(const std::string& base, bool recurse, EntryDeleter& deleter) {
+    WIN32_FIND_DATAA entry{};
+    const FindHandle find =
+        MakeOwned<FindHandle>(FindFirstFileA((base + "\\*.*").c_str(), &entry));
+    if (!find) return;
+    do {
+        const std::string name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
+        if (name == "." || name == "..") continue;
+        const std::string path = base + "\\" + name;
+        const DWORD attributes = entry.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if (!recurse) continue;
+            if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) ClearTree(path, true, deleter);
+            deleter.Delete(path, true);
+            continue;
+        }
+        deleter.Delete(path, false);
+    } while (FindNextFileA(find.get(), &entry));
 }
 
 }  // namespace
@@ -146,30 +165,40 @@ std::vector<std::string> ListFileNames(const std::string& folder, const std::str
     return names;
 }
 
+bool IsWholeDrive(const std::string& folder) {
+    if (folder.empty()) return true;
+    std::string with_separator = folder;
+    if (!IsSeparator(with_separator.back())) with_separator += '\\';
+    char full[kFullPathBuffer];
+    const DWORD length = GetFullPathNameA(with_separator.c_str(), kFullPathBuffer, full, nullptr);
+    if (length == 0 || length >= kFullPathBuffer) return true;
+    std::string path(full, length);
+    // "\\?\C:\" and "\\.\C:\" name the drive C:; "\\?\UNC\server\share" the share.
+    if (path.rfind("\\\\?\\UNC\\", 0) == 0) {
+        path = "\\\\" + path.substr(8);
+    } else if (path.rfind("\\\\?\\", 0) == 0 || path.rfind("\\\\.\\", 0) == 0) {
+        path = path.substr(4);
+    }
+    while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+    return path.size() <= RootLength(path + "\\");
+}
+
 void ClearFolderTree(const std::string& folder, bool recurse) {
     std::string base = folder;
     if (!base.empty() && base.back() == '\\') base.pop_back();
-    WIN32_FIND_DATAA entry{};
-    const HANDLE raw = FindFirstFileA((base + "\\*.*").c_str(), &entry);
-    if (raw == INVALID_HANDLE_VALUE) return;
-    const FindHandle find(raw);
-    do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string path = base + "\\" + name;
-        const DWORD attributes = entry.dwFileAttributes;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            if (!recurse) continue;
-            if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) ClearFolderTree(path, true);
-            RemoveDirectoryA(path.c_str());
-            continue;
-        }
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-    } while (FindNextFileA(find.get(), &entry));
+    if (IsWholeDrive(base)) {
+        LogDiagnostic("clearing \"" + folder + "\" refused: it is a whole drive");
+        return;
+    }
+    EntryDeleter deleter;
+    ClearTree(base, recurse, deleter);
 }
 
 bool RemoveFolderTree(const std::string& folder, int passes) {
+    if (IsWholeDrive(folder)) {
+        LogDiagnostic("removing \"" + folder + "\" refused: it is a whole drive");
+        return false;
+    }
     for (int pass = 0; pass < passes; ++pass) ClearFolderTree(folder, true);
     std::string path = folder;
     if (!path.empty() && path.back() == '\\') path.pop_back();
@@ -230,4 +259,27 @@ FileResult AppendFileTo(const std::string& source, const std::string& target) {
             return {false, CallError("WriteFile", target, GetLastError())};
         }
     }
+
+bool DeleteAtRestart(const std::string& path, const WindowsVersion& version) {
+    if (version.nt_family) {
+        return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+    }
+    char short_path[kFullPathBuffer] = {};
+    const DWORD short_length = GetShortPathNameA(path.c_str(), short_path, kFullPathBuffer);
+    // A path without a short form (it no longer exists) is written as it is: an empty value
+    // would name nothing.
+    const std::string entry = short_length > 0 && short_length < kFullPathBuffer
+                                  ? std::string(short_path, short_length)
+                                  : path;
+    char windows[kFullPathBuffer] = {};
+    const UINT windows_length = GetWindowsDirectoryA(windows, kFullPathBuffer);
+    if (windows_length == 0 || windows_length >= kFullPathBuffer) return false;
+    std::string ini(windows, windows_length);
+    if (ini.back() != '\\') ini += '\\';
+    ini += "wininit.ini";
+    return WritePrivateProfileStringA("Rename", "NUL", entry.c_str(), ini.c_str()) != 0;
+}
+
+bool DeleteAtRestart(const std::string& path) {
+    return DeleteAtRestart(path, RunningWindowsVersion());
 }

@@ -36,11 +36,18 @@ FileResult WriteNewFile(const std::string& path, std::string_view bytes);
 // list when nothing matches or the folder cannot be read.
 std::vector<std::string> ListFileNames(const std::string& folder, const std::string& pattern);
 
+// Whether `folder` stands for a whole drive, which no recursive deletion may clear: an empty
+// folder (a pattern without a folder part searches the current drive's root), or one whose full
+// path (GetFullPathNameA) is a drive or share root: "C:", "C:\", "\\server\share",
+// "C:\x\..". A folder whose full path cannot be made counts as a whole drive too.
+bool IsWholeDrive(const std::string& folder);
+
 // clear-folder-tree: deletes every file in `folder` (read-only ones made writable first) and,
 // with `recurse`, every subfolder with its contents; the folder itself stays. Entries that
-// cannot be deleted are skipped. A subfolder that is a link (a junction or symbolic link, a
-// reparse point) is removed as a link: the tree it points to lies outside the folder and is
-// never entered.
+// cannot be deleted are skipped. A link (a junction or symbolic link, a reparse point) is never
+// entered: the tree it points to lies outside the folder (or is the folder's own ancestor); it is
+// removed as a link where the system allows that (entry_deletion.h). A whole drive
+// (IsWholeDrive) is refused: nothing is deleted, and the refusal is logged.
 void ClearFolderTree(const std::string& folder, bool recurse);
 
 // clear-folder-tree with recurse, repeated `passes` times (files that were busy may be free on
@@ -63,3 +70,13 @@ std::optional<std::string> ShortPathName(const std::string& path);
 
 // Appends the whole content of `source` to the end of `target` (created when missing).
 FileResult AppendFileTo(const std::string& source, const std::string& target);
+
+// delete-at-restart: arranges for the file or empty folder at `path` to be removed when Windows
+// next starts. On the NT family MoveFileExA(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT), which
+// records it in the PendingFileRenameOperations value; otherwise the entry "NUL" = the short
+// path (GetShortPathNameA; the path itself when it has none) in the section "Rename" of
+// "wininit.ini" in the Windows folder. `version` chooses the family (the running one by
+// default). False when the call reports failure.
+struct WindowsVersion;
+bool DeleteAtRestart(const std::string& path, const WindowsVersion& version);
+bool DeleteAtRestart(const std::string& path);

@@ -41,8 +41,12 @@ bool LongOperationWorker::Report(int percentage, std::string status) {
         progress_report_.status = std::move(status);
         cancelled = cancel_.load();
     }
-    if (wake_window_) SendMessageA(wake_window_, WM_NULL, 0, 0);
+    Wake();
     return !cancelled;
+}
+
+void LongOperationWorker::Wake() const {
+    if (wake_window_) SendMessageA(wake_window_, WM_NULL, 0, 0);
 }
 
 unsigned __stdcall LongOperationWorker::ThreadMain(void* parameter) {

@@ -45,6 +45,9 @@ class LongOperationWorker {
     // Stores the percentage (0 to 100, or -1: text only) and status text, then wakes the main
     // thread. Answers false when the work should stop because cancel was requested.
     bool Report(int percentage, std::string status);
+    // Wakes the main thread (WM_NULL sent to the wake window) without reporting anything: for a
+    // worker whose progress the starter reads from state of its own.
+    void Wake() const;
     bool IsCancelled() const { return cancel_.load(); }
 
     ProgressState& progress_;

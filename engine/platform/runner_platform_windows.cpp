@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <stdexcept>
 
 #include "file_system.h"
+#include "find_all_files_thread.h"
 #include "locale_text.h"
+#include "recursive_delete.h"
 #include "redirection_guard.h"
 
 namespace {
@@ -158,6 +161,27 @@ std::optional<std::uint64_t> WindowsRunnerPlatform::FreeBytesAvailable(const std
     ULARGE_INTEGER available{};
     if (!GetDiskFreeSpaceExA(root.c_str(), &available, nullptr, nullptr)) return std::nullopt;
     return available.QuadPart;
+}
+
+std::vector<std::string> WindowsRunnerPlatform::FindAllFiles(ProgressState& progress,
+                                                             const FileSearchRequest& request,
+                                                             const GuardMaker& guard) {
+    TFindAllFilesThread thread(progress, request, guard);
+    const StoreStep store_step = [&thread](ProgressState& record, const WorkerProgress&) {
+        const FileSearchSnapshot now = thread.Now();
+        record.StoreProgress(now.last_found, 0, 100, now.counter);
+    };
+    std::string error;
+    if (!RunLongOperation(progress, thread, reinterpret_cast<HWND>(request.wake_window),
+                          store_step, &error)) {
+        throw std::runtime_error("Find All Files: " + error);
+    }
+    if (!thread.Failure().empty()) throw std::runtime_error("Find All Files: " + thread.Failure());
+    return thread.TakeResult();
+}
+
+void WindowsRunnerPlatform::DeleteFilesRecursive(const std::string& pattern) {
+    ::DeleteFilesRecursive(pattern);
 }
 
 std::string WindowsRunnerPlatform::UpperCase(std::string_view text) {

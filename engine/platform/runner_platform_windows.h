@@ -48,6 +48,15 @@ class WindowsRunnerPlatform : public RunnerPlatform {
     std::string WriteNewFile(const std::string& path, std::string_view bytes) override;
     // GetDiskFreeSpaceExA: the bytes available to the caller.
     std::optional<std::uint64_t> FreeBytesAvailable(const std::string& root) override;
+    // A TFindAllFilesThread run as a long operation (long_operation.h): each pass of the
+    // waiting loop stores the path found last and the counter, StoreProgress(last path, 0, 100,
+    // counter). A thread that cannot start, or a failure inside it, is an error of the engine
+    // (std::runtime_error).
+    std::vector<std::string> FindAllFiles(ProgressState& progress,
+                                          const FileSearchRequest& request,
+                                          const GuardMaker& guard) override;
+    // recursive_delete.h.
+    void DeleteFilesRecursive(const std::string& pattern) override;
     // CharUpperBuffA and CharLowerBuffA.
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;

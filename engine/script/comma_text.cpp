@@ -6,9 +6,9 @@ bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-bool NeedsQuotes(std::string_view element) {
+bool NeedsQuotes(std::string_view element, char delimiter) {
     for (const char c : element) {
-        if (IsBlankOrControl(c) || c == ',' || c == '"') return true;
+        if (IsBlankOrControl(c) || c == delimiter || c == '"') return true;
     }
     return false;
 }
@@ -38,12 +38,16 @@ void SkipBlanks(std::string_view text, std::size_t& position) {
 }  // namespace
 
 std::string ToCommaText(const std::vector<std::string>& elements) {
+    return ToDelimitedText(elements, ',');
+}
+
+std::string ToDelimitedText(const std::vector<std::string>& elements, char delimiter) {
     if (elements.size() == 1 && elements[0].empty()) return "\"\"";
     std::string text;
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (i > 0) text += ',';
+        if (i > 0) text += delimiter;
         const std::string& element = elements[i];
-        if (!NeedsQuotes(element)) {
+        if (!NeedsQuotes(element, delimiter)) {
             text += element;
             continue;
         }

@@ -17,4 +17,8 @@
 // missing closing quote ends it at the end of the text). Two commas in a row give an empty
 // element, and a comma at the very end adds an empty element.
 std::string ToCommaText(const std::vector<std::string>& elements);
+
+// The same writing with another delimiter, which then is the character that makes an element
+// quoted instead of the comma ("|" for the path lists of Find All Files).
+std::string ToDelimitedText(const std::vector<std::string>& elements, char delimiter);
 std::vector<std::string> FromCommaText(std::string_view text);

@@ -6,6 +6,7 @@
 #include "component_commands.h"
 #include "conditions.h"
 #include "setup_instance_commands.h"
+#include "file_tree_commands.h"
 #include "variable_commands.h"
 
 namespace {
@@ -49,6 +50,9 @@ CommandBranches BuiltCommandBranches() {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : SetupInstanceCommandBranches()) {
+        branches.Set(named.command, std::move(named.branch));
+    }
+    for (NamedBranch& named : FileTreeCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
     return branches;

@@ -60,9 +60,9 @@ constexpr CommandRow kRows[] = {
     {"Create Folder", K::kQueued, 1, F::kFiles, {}},
     {"Copy/Move Local Files", K::kQueued, 3, F::kFiles, {}},
     {"Delete Files", K::kQueued, 4, F::kFiles, {Check(C::kDeleteMode, 3, 4)}},
-    {"Delete Files Recursive", K::kImmediate, 1, F::kFiles, {}},
+    {"Delete Files Recursive", K::kImmediate, 1, F::kFileTrees, {}},
     {"Does File/Folder Exist", K::kImmediate, 3, F::kFiles, {Declares(1)}},
-    {"Find All Files", K::kImmediate, 4, F::kFiles, {Requires(4), Declares(4)}},
+    {"Find All Files", K::kImmediate, 4, F::kFileTrees, {Requires(4), Declares(4)}},
     {"Check Disk Space", K::kImmediate, 3, F::kFiles, {Requires(1), Declares(1)}},
     {"Get File Version", K::kImmediate, 2, F::kFiles, {Declares(2)}},
     {"Check File Version", K::kImmediate, 5, F::kFiles, {Declares(1)}},
@@ -174,6 +174,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kVariables,
     F::kComponents,
     F::kSetupInstance,
+    F::kFileTrees,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

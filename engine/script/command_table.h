@@ -41,6 +41,7 @@ enum class CommandFamily : std::uint8_t {
     kConditions,      // Evaluate Expression
     kVariables,       // variable, string and arithmetic commands
     kFiles,           // file, folder, text-file and INI commands
+    kFileTrees,       // the recursive ones: Find All Files, Delete Files Recursive
     kRegistry,        // registry and environment commands
     kSystemQueries,   // queries of the operating system, hardware and folders
     kComponents,      // the component model

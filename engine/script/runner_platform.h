@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "translations.h"
 
@@ -16,6 +18,20 @@
 class FileSystemScope {
   public:
     virtual ~FileSystemScope() = default;
+};
+
+class ProgressState;
+
+// Makes the redirection guard (RunnerPlatform::GuardRedirection) on the thread that calls it:
+// redirection is switched per thread, so a worker thread takes its own.
+using GuardMaker = std::function<std::unique_ptr<FileSystemScope>()>;
+
+// One search of Find All Files.
+struct FileSearchRequest {
+    std::string pattern;  // a folder and a file mask ("C:\App\*.txt")
+    bool recurse = false;
+    bool include_folders = false;
+    std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none
 };
 
 struct DateTimeTexts {
@@ -76,6 +92,17 @@ class RunnerPlatform {
     // The free bytes available to the caller on the drive with this root ("C:\" or
     // "\\server\share\"), or nothing when the system cannot tell.
     virtual std::optional<std::uint64_t> FreeBytesAvailable(const std::string& root) = 0;
+    // Find All Files' recursive search, run on a worker thread as a long operation (progress:
+    // the path found last and a counter that steps for every folder; a cancel request stops
+    // the search). The worker holds the guard that `guard` makes while it searches. The paths
+    // found, in order: a folder's contents before the folder; after a cancel, those found so far.
+    virtual std::vector<std::string> FindAllFiles(ProgressState& progress,
+                                                  const FileSearchRequest& request,
+                                                  const GuardMaker& guard) = 0;
+
+    // Delete Files Recursive of the pattern (the caller holds the redirection guard). A pattern
+    // whose folder is a whole drive is refused and deletes nothing.
+    virtual void DeleteFilesRecursive(const std::string& pattern) = 0;
 
     // The system code page's letter-case mappings; each keeps the length.
     virtual std::string UpperCase(std::string_view text) = 0;

@@ -87,6 +87,21 @@ std::optional<std::string> FakePlatform::FoundName(const std::string& path) {
     return found->second;
 }
 
+std::vector<std::string> FakePlatform::FindAllFiles(ProgressState&,
+                                                   const FileSearchRequest& request,
+                                                   const GuardMaker& guard) {
+    searches.push_back(request);
+    const std::unique_ptr<FileSystemScope> scope = guard();
+    guards_held_by_file_calls.push_back(guards_held);
+    const auto found = found_files.find(request.pattern);
+    return found == found_files.end() ? std::vector<std::string>{} : found->second;
+}
+
+void FakePlatform::DeleteFilesRecursive(const std::string& pattern) {
+    guards_held_by_file_calls.push_back(guards_held);
+    deleted_patterns.push_back(pattern);
+}
+
 std::string FakePlatform::UpperCase(std::string_view text) {
     return AsciiUpper(text);
 }

@@ -77,6 +77,14 @@ class FakePlatform : public RunnerPlatform {
                                                    const std::string& prefix) override;
     std::optional<std::string> ShortPathName(const std::string& path) override;
     std::optional<std::string> FoundName(const std::string& path) override;
+    // The searches asked for, each answered with `found_files` of its pattern (empty when
+    // missing); the search makes its guard as a worker would. The patterns deleted.
+    std::vector<FileSearchRequest> searches;
+    std::map<std::string, std::vector<std::string>> found_files;
+    std::vector<std::string> deleted_patterns;
+    std::vector<std::string> FindAllFiles(ProgressState& progress, const FileSearchRequest& request,
+                                          const GuardMaker& guard) override;
+    void DeleteFilesRecursive(const std::string& pattern) override;
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;
 

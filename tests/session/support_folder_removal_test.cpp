@@ -1,6 +1,7 @@
 // Removing a support folder: everything in it goes, read-only files included, but a link in it
-// (here a Linux symbolic link, which Wine reports as a reparse point) is not followed, so the
-// folder it points to keeps its files. The tree is made before the test by the CTest fixture
+// is not followed, so what it points to stays: here Linux symbolic links to a folder (which Wine
+// reports as a reparse point), to an empty folder and to a file (which Wine reports as a plain
+// file, and which every deletion call of Wine follows to its target). The tree is made before the test by the CTest fixture
 // support_folder_links (a shell step: Windows calls here cannot create links).
 #include <windows.h>
 
@@ -27,9 +28,10 @@ TEST(SupportFolderRemoval, RemovesItsContentsButDoesNotFollowLinks) {
 
     EXPECT_FALSE(Exists(tree + "file.txt"));
     EXPECT_FALSE(Exists(tree + "locked.txt"));
-    EXPECT_FALSE(Exists(tree + "sub"));
+    EXPECT_FALSE(Exists(tree + "sub\\file.txt"));
     EXPECT_TRUE(Exists(base + "outside\\keep.txt"));
     EXPECT_TRUE(Exists(base + "outside\\deep\\keep.txt"));
+    EXPECT_TRUE(Exists(base + "outside\\empty"));
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+// Owners of the kernel handles that the file operations open. INVALID_HANDLE_VALUE is checked
+// before a handle is owned (MakeOwned), so an owner always holds a handle to close.
+
+struct CloseFileHandle {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+// An open file or folder (CreateFileA).
+using FileHandle = std::unique_ptr<void, CloseFileHandle>;
+
+struct CloseFindHandle {
+    void operator()(HANDLE handle) const { FindClose(handle); }
+};
+// An open search (FindFirstFileA).
+using FindHandle = std::unique_ptr<void, CloseFindHandle>;
+
+// The owner of `raw`, or an empty owner when the call that gave it failed.
+template <typename Owner>
+Owner MakeOwned(HANDLE raw) {
+    return Owner(raw == INVALID_HANDLE_VALUE ? nullptr : raw);
+}
