@@ -18,7 +18,7 @@ setup)
     "$wine_run" --prefix "$prefix" --arch "$arch" --init
     rm -rf "$scratch"
     mkdir -p "$scratch/outside/deep" "$scratch/outside/empty" "$scratch/hostile" \
-        "$scratch/cycle/a/b"
+        "$scratch/cycle/a/b" "$scratch/setup/tree" "$scratch/setup/kept"
     echo marker > "$scratch/drive-marker.txt"
     echo keep > "$scratch/outside/keep.txt"
     echo keep > "$scratch/outside/deep/keep.txt"
@@ -30,6 +30,8 @@ setup)
     ln -s ../outside/empty "$scratch/hostile/emptylink"
     echo f > "$scratch/cycle/a/f.txt"
     ln -s ../.. "$scratch/cycle/a/b/up"
+    echo keep > "$scratch/setup/kept/keep.txt"
+    ln -s ../kept "$scratch/setup/tree/link"
     rm -f "$link"
     ln -s "$scratch" "$link"
     ;;
