@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <winioctl.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -285,12 +288,50 @@ void ExpectOutsideIntact() {
     EXPECT_NE(Attributes(outside + "ro.txt") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-// Links the Windows calls may make; what Wine does with them is measured, not assumed (it
-// reports success for CreateSymbolicLinkA and makes nothing, and refuses the junction).
-void TryWindowsLinks(const std::string& tree) {
+// The reparse data of a junction (a mount point) to `target`, an absolute path.
+std::vector<BYTE> JunctionData(const std::string& target) {
+    const std::wstring substitute = L"\\??\\" + std::wstring(target.begin(), target.end());
+    const std::wstring print(target.begin(), target.end());
+    const std::size_t names = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+    std::vector<BYTE> data(8 + 8 + names, 0);
+    const auto put16 = [&data](std::size_t at, std::size_t value) {
+        data[at] = static_cast<BYTE>(value & 0xFF);
+        data[at + 1] = static_cast<BYTE>(value >> 8);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(data.data(), &tag, sizeof tag);
+    put16(4, 8 + names);                                      // ReparseDataLength
+    put16(8, 0);                                              // SubstituteNameOffset
+    put16(10, substitute.size() * sizeof(wchar_t));           // SubstituteNameLength
+    put16(12, (substitute.size() + 1) * sizeof(wchar_t));     // PrintNameOffset
+    put16(14, print.size() * sizeof(wchar_t));                // PrintNameLength
+    std::memcpy(data.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+    std::memcpy(data.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
+                (print.size() + 1) * sizeof(wchar_t));
+    return data;
+}
+
+// The links that Windows calls make, to the folder and file the Linux links of the tree point
+// at. Under Wine CreateSymbolicLinkA reports success and makes nothing, and setting the
+// junction's reparse point fails (error 50), leaving an empty folder: whatever they make must
+// not lead the deletion outside. Their names.
+std::vector<std::string> TryWindowsLinks(const std::string& tree) {
     CreateSymbolicLinkA((tree + "winlink").c_str(), (kRoot + "outside").c_str(),
                         SYMBOLIC_LINK_FLAG_DIRECTORY);
     CreateSymbolicLinkA((tree + "winfilelink").c_str(), (kRoot + "outside\\keep.txt").c_str(), 0);
+    const std::string junction = tree + "junction";
+    CreateDirectoryA(junction.c_str(), nullptr);
+    const HANDLE folder = CreateFileA(junction.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
+    if (folder != INVALID_HANDLE_VALUE) {
+        std::vector<BYTE> data = JunctionData(kRoot + "outside");
+        DWORD returned = 0;
+        DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, data.data(),
+                        static_cast<DWORD>(data.size()), nullptr, 0, &returned, nullptr);
+        CloseHandle(folder);
+    }
+    return {"junction", "winfilelink", "winlink"};
 }
 
 TEST_F(FileTreeTest, DeleteFilesRecursiveEmptiesATreeButNeverFollowsItsLinks) {
@@ -301,7 +342,7 @@ TEST_F(FileTreeTest, DeleteFilesRecursiveEmptiesATreeButNeverFollowsItsLinks) {
     MakeFile(tree + "nested\\deep\\deeper\\x.txt");
     MakeFile(tree + "nested\\deep\\read-only.txt", FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA((tree + "nested\\deep").c_str(), FILE_ATTRIBUTE_READONLY);
-    TryWindowsLinks(tree);
+    const std::vector<std::string> windows_links = TryWindowsLinks(tree);
 
     TreeRun run;
     ASSERT_TRUE(run.Run("Set Variable | DIR | " + tree + "\nDelete Files Recursive | $DIR$*.*"));
@@ -309,7 +350,12 @@ TEST_F(FileTreeTest, DeleteFilesRecursiveEmptiesATreeButNeverFollowsItsLinks) {
     EXPECT_TRUE(Exists(tree)) << "the pattern's folder stays";
     // Wine follows a Linux symbolic link in every deletion call, so these cannot be removed
     // without touching what they point at: they stay. Everything else is gone.
-    std::vector<std::string> left = Names(tree);
+    std::vector<std::string> left;
+    for (const std::string& name : Names(tree)) {
+        const bool windows_link =
+            std::find(windows_links.begin(), windows_links.end(), name) != windows_links.end();
+        if (!windows_link) left.push_back(name);
+    }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"dirlink", "emptylink", "filelink", "rolink"}));
     ExpectOutsideIntact();
