@@ -3,12 +3,13 @@
 # "cmd /c dir /s /b" of the same tree, both under Wine in the test build's prefix, timed as whole
 # processes, in turn, five times each; prints the median of each and their ratio.
 #   bench/file_search/run.sh [WORKDIR]     (default /tmp/qor-bench-file-search)
+# QOR_BENCH_PREFIX chooses another Wine prefix (its wineserver is stopped at the end).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_ROOT=${QOR_BUILD_ROOT:-$ROOT/build}
 work=${1:-/tmp/qor-bench-file-search}
-prefix=$BUILD_ROOT/win64/wineprefix
+prefix=${QOR_BENCH_PREFIX:-$BUILD_ROOT/win64/wineprefix}
 runs=5
 
 log() { printf '==> %s\n' "$*" >&2; }
