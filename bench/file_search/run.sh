@@ -18,19 +18,22 @@ log() { printf '==> %s\n' "$*" >&2; }
 cmake --build "$BUILD_ROOT/win64" --target file_search_bench >/dev/null
 "$ROOT/scripts/wine-run" --prefix "$prefix" --init
 
-# 100 folders of 19 folders each (2,000 folders), 10 files in every folder of the second level
-# (20,000 files).
+# 100 folders of 19 folders each (2,000 folders), 10 files in every folder (20,000 files).
 tree=$work/tree
 if [ ! -f "$work/tree.done" ]; then
     log "building the tree in $tree"
     rm -rf "$work"
     mkdir -p "$tree"
+    ten_files() {
+        (cd "$1" && touch file0.txt file1.txt file2.txt file3.txt file4.txt file5.txt \
+            file6.txt file7.txt file8.txt "file 9.dat")
+    }
     for top in $(seq -w 0 99); do
         for sub in $(seq -w 0 18); do
             mkdir -p "$tree/top$top/sub$sub"
-            (cd "$tree/top$top/sub$sub" && touch file0.txt file1.txt file2.txt file3.txt \
-                file4.txt file5.txt file6.txt file7.txt file8.txt "file 9.dat")
+            ten_files "$tree/top$top/sub$sub"
         done
+        ten_files "$tree/top$top"
     done
     touch "$work/tree.done"
 fi
