@@ -259,6 +259,7 @@ FileResult AppendFileTo(const std::string& source, const std::string& target) {
             return {false, CallError("WriteFile", target, GetLastError())};
         }
     }
+}
 
 bool DeleteAtRestart(const std::string& path, const WindowsVersion& version) {
     if (version.nt_family) {
