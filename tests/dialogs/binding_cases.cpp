@@ -22,7 +22,7 @@ const std::string kCrLf = "\r\n";
 // ---- Dialog table ------------------------------------------------------------------------------
 
 TEST_P(DialogBindingTest, TwoKeysOfOneFileAreIndependentDialogs) {
-    const std::vector<ControlSpec> page = {{K::kEdit, "Edit1", {{"Text", "typed here"}}}};
+    const std::vector<ControlRecipe> page = {{K::kEdit, "Edit1", {{"Text", "typed here"}}}};
     TPoolTemplate& three = bench.Build("3", "Folder.dfm", page);
     TPoolTemplate& seven = bench.Build("7", "Folder.dfm", page);
     bench.runtime->PrepareDialog("3");

@@ -146,19 +146,19 @@ DialogBench::DialogBench(const ControlSetup& setup, DialogFileSystem* file_syste
 }
 
 TPoolTemplate& DialogBench::Build(const std::string& key, const std::string& file_name,
-                                  const std::vector<ControlSpec>& controls,
+                                  const std::vector<ControlRecipe>& controls,
                                   const std::vector<std::string>& rules,
                                   const std::string& caption) {
     std::unique_ptr<TPoolTemplate> dialog = runtime->NewDialog(file_name);
     dialog->Form().SetText(caption);
-    for (const ControlSpec& spec : controls) {
+    for (const ControlRecipe& recipe : controls) {
         DialogControl* parent = &dialog->Form();
-        if (!spec.parent.empty()) parent = dialog->FindComponent(spec.parent);
-        if (parent == nullptr) throw std::logic_error("no parent " + spec.parent);
-        DialogControl& control = dialog->CreateControl(spec.kind, spec.name, *parent);
-        for (const auto& [name, value] : spec.properties) {
+        if (!recipe.parent.empty()) parent = dialog->FindComponent(recipe.parent);
+        if (parent == nullptr) throw std::logic_error("no parent " + recipe.parent);
+        DialogControl& control = dialog->CreateControl(recipe.kind, recipe.name, *parent);
+        for (const auto& [name, value] : recipe.properties) {
             if (!control.SetPropertyText(name, value)) {
-                throw std::logic_error("cannot set " + spec.name + "." + name);
+                throw std::logic_error("cannot set " + recipe.name + "." + name);
             }
         }
     }

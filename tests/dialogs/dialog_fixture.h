@@ -94,7 +94,7 @@ ControlSetup ModelControls();
 // One control of a dialog built by a test: kind, name, properties as "Name=value" in the
 // property text form (dotted names reach sub-objects, Items.Strings lines joined by CR LF),
 // and the name of the control it is placed in (empty: the dialog window).
-struct ControlSpec {
+struct ControlRecipe {
     ControlKind kind;
     std::string name;
     std::vector<std::pair<std::string, std::string>> properties;
@@ -124,7 +124,7 @@ class DialogBench {
     // Stores a dialog made of the controls under the key (file "<file_name>", caption as given)
     // with the rules lines; returns it.
     TPoolTemplate& Build(const std::string& key, const std::string& file_name,
-                         const std::vector<ControlSpec>& controls,
+                         const std::vector<ControlRecipe>& controls,
                          const std::vector<std::string>& rules = {},
                          const std::string& caption = "Setup");
     // The control of a dialog by name; a test failure (and an exception) when it is missing.
