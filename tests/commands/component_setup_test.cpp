@@ -105,7 +105,14 @@ TEST(ComponentSetup, SpaceAvailableIsTheFreeSpaceOfTheTargetDrive) {
     EXPECT_LT(std::llabs(available - static_cast<std::int64_t>(free.QuadPart)),
               std::int64_t{1} << 30);
 
-    store.Assign("TARGETDIR", "Q:\\Nowhere\\", "test");  // no such drive in the prefix
+    // A letter that no drive of the prefix has now (other tests add drives of their own).
+    const DWORD drives = GetLogicalDrives();
+    char missing = 0;
+    for (char letter = 'Y'; letter >= 'D' && missing == 0; --letter) {
+        if (!(drives & (DWORD{1} << (letter - 'A')))) missing = letter;
+    }
+    ASSERT_NE(missing, 0);
+    store.Assign("TARGETDIR", std::string(1, missing) + ":\\Nowhere\\", "test");
     EXPECT_EQ(SpaceAvailable(store, platform), -1);
 }
 
