@@ -114,11 +114,16 @@ TEST_F(LoadDialogTest, OneFileUnderTwoKeysGivesTwoDialogs) {
 }
 
 TEST_F(LoadDialogTest, LoadingAgainUnderAKeyReplacesTheDialog) {
+    // The freed dialog's address may be reused, so the replacement is told
+    // apart by what it was read from, not by where it lives.
+    bench.files.AddFile(kFolder + "\\Other.dfm", Compile("object P: TPoolTemplate end"));
+    bench.files.AddFile(kFolder + "\\Other.dfm.qorf", "second");
     bench.runtime->LoadDialog("a", kFolder + "\\Welcome.dfm");
-    const TPoolTemplate* first = bench.runtime->FindDialog("A");
-    bench.runtime->LoadDialog("A", kFolder + "\\Welcome.dfm");
-    EXPECT_NE(bench.runtime->FindDialog("a"), nullptr);
-    EXPECT_NE(bench.runtime->FindDialog("a"), first);
+    ASSERT_NE(bench.runtime->FindDialog("A"), nullptr);
+    EXPECT_NE(bench.runtime->FindDialog("A")->rules, "second");
+    bench.runtime->LoadDialog("A", kFolder + "\\Other.dfm");
+    ASSERT_NE(bench.runtime->FindDialog("a"), nullptr);
+    EXPECT_EQ(bench.runtime->FindDialog("a")->rules, "second");
     bench.runtime->FreeDialogs();
     EXPECT_EQ(bench.runtime->FindDialog("a"), nullptr);
 }
