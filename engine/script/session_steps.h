@@ -7,19 +7,18 @@
 
 // The operations of the setup session that the runner calls at fixed points of a run, in the
 // order of the run. Other subsystems supply them by overriding. ClearComponents and
-// DefinePredefinedComponent act on the component model; every other default does nothing.
+// DefinePredefinedComponent act on the component model; the setup instance (setup_instance.h)
+// gives Bootstrap, PatchMode, ResumeCleanup, RefreshUninstallLink and WriteInstanceData; every
+// other default does nothing.
 //
 // This is the one list of the steps whose subsystems are not built yet: every default below
 // does nothing because its owner does not exist so far.
-//   Bootstrap, PatchMode, ResumeCleanup,
-//   RefreshUninstallLink, WriteInstanceData      - instance data and maintenance mode
 //   EnsureMedia                                  - media blocks
 //   CloseTextFile                                - the text-file read state of Read from Text File
 //   HideTrayIcon                                 - the tray icon of the dialog runtime
 //   FreeDialogs                                  - the dialog runtime
-// Until Bootstrap exists, a run declares none of PRODUCTCODE, REVISIONCODE, UNINSTALLLINK,
-// DATADIR, NEEDSUPGRADE, MAINTENANCE and NEWINSTANCE, and the bootstrap data folder stays as
-// start-up set it.
+// Runs with these defaults alone (tests of the runner) declare none of PRODUCTCODE,
+// REVISIONCODE, UNINSTALLLINK, DATADIR, NEEDSUPGRADE, MAINTENANCE and NEWINSTANCE.
 class SessionSteps {
   public:
     virtual ~SessionSteps() = default;

@@ -7,7 +7,6 @@
 #include "product_queries.h"
 #include "registry_key.h"
 #include "shell_folders.h"
-#include "translation_files.h"
 #include "user_rights.h"
 #include "windows_version.h"
 
@@ -67,7 +66,7 @@ bool WindowsInstanceSystem::FileExists(const std::string& path) {
 }
 
 std::optional<std::string> WindowsInstanceSystem::ReadFile(const std::string& path) {
-    FileRead read = WindowsTranslationFiles().Read(path, kInstanceFileLimit);
+    FileRead read = ReadWholeFile(path, kInstanceFileLimit);
     if (!read.ok) {
         Log(read.error);
         return std::nullopt;

@@ -1,6 +1,5 @@
 #include "registered_user.h"
 
-#include <shlobj.h>
 #include <windows.h>
 
 #include <vector>
@@ -49,8 +48,4 @@ RegisteredUser ReadRegisteredUser() {
                            : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
     const OpenKey key(HKEY_LOCAL_MACHINE, path);
     return {StringValue(key, "RegisteredOwner"), StringValue(key, "RegisteredOrganization")};
-}
-
-bool DefaultAllUsers() {
-    return RunningWindowsVersion().nt_family && IsUserAnAdmin();
 }

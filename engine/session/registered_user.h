@@ -14,6 +14,3 @@ struct RegisteredUser {
 // "SOFTWARE\Microsoft\Windows\CurrentVersion" on the 9x family; a value that is missing or not a
 // string is empty.
 RegisteredUser ReadRegisteredUser();
-
-// The default all-users flag: true on the NT family when the user is an administrator.
-bool DefaultAllUsers();

@@ -12,6 +12,7 @@
 #include "command_branches.h"
 #include "command_line.h"
 #include "file_system.h"
+#include "instance_system_windows.h"
 #include "plugin_executor_windows.h"
 #include "registered_user.h"
 #include "runner_platform_windows.h"
@@ -19,6 +20,7 @@
 #include "script_loader.h"
 #include "script_runner.h"
 #include "set_language.h"
+#include "setup_instance.h"
 #include "startup_windows.h"
 #include "store_hooks.h"
 #include "translation_files.h"
@@ -252,11 +254,11 @@ class SetupProgram {
         if (dialogs > 0) throw std::runtime_error(kDialogRuntimeMissing);
     }
 
-    PredefinedFacts StartupFacts() const {
+    PredefinedFacts StartupFacts() {
         PredefinedFacts facts;
         const RegisteredUser user = ReadRegisteredUser();
         const SelfExtractorParts sfx = SplitSelfExtractorPath(settings_.sfx_path);
-        facts.all_users = VariableStore::TruthText(DefaultAllUsers());
+        facts.all_users = VariableStore::TruthText(DefaultAllUsers(instance_system_));
         facts.data_folder = session_.data_folder;
         facts.exe_file = paths_.program;
         facts.exe_folder = paths_.folder;
@@ -278,7 +280,10 @@ class SetupProgram {
         WindowsRunnerPlatform platform(progress_);
         WindowsPluginExecutor plugins(progress_);
         MissingDialogRuntime dialogs;
-        SessionSteps steps;
+        SetupInstance steps(instance_system_,
+                            SetupProgramName{paths_.folder,
+                                             paths_.program.substr(paths_.folder.size()),
+                                             paths_.base});
         const CommandBranches branches = BuiltCommandBranches();
         TSetLanguage language_dialog(translations_, version.major, version.minor);
         RunEnvironment environment{
@@ -316,6 +321,7 @@ class SetupProgram {
     Translations translations_{files_, WindowsStoreHooks().upper_case};
     VariableStore store_{progress_, WindowsStoreHooks()};
     SessionState session_;
+    WindowsInstanceSystem instance_system_;
     ComponentModel components_;
     std::optional<ScriptImage> script_;
     std::optional<TSetupSplash> splash_;
