@@ -1,7 +1,9 @@
 #include "launcher_fixture.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "process_environment.h"
 
@@ -142,7 +144,9 @@ std::string BuildLauncherFile(const pantrix_pack::LauncherContents& contents,
         return "";
     }
     const std::string path = folder + file_name;
-    return WriteWholeFile(path, built) ? path : "";
+    if (WriteWholeFile(path, built)) return path;
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return "";
 }
 
 bool StartLauncher(const std::string& exe, const std::string& args, const RunOptions& options,

@@ -53,7 +53,10 @@ class RegistryRuntimes : public ::testing::Test {
 
     // Runs a launcher with these settings; returns the chosen VM or "error N".
     std::string Choose(const std::string& settings, const std::string& options = "") {
-        const std::string exe = BuildLauncherFile(DemoContents(settings), folder_);
+        // A new file for every run: the last run's launcher may still hold its own file for a
+        // moment after it has reported its exit, and a failed write would start nothing.
+        const std::string exe = BuildLauncherFile(DemoContents(settings), folder_,
+                                                  "Demo" + std::to_string(++runs_) + ".exe");
         last_ = RunLauncher(exe, "-D* -Q* " + options, {NewFolder("runtimes-temp")});
         if (last_.exit_code != 0) return "error " + std::to_string(last_.exit_code);
         return LogValue(last_.output, "jvm=");
@@ -61,6 +64,7 @@ class RegistryRuntimes : public ::testing::Test {
 
     std::string folder_;
     RunResult last_;
+    int runs_ = 0;
 };
 
 TEST_F(RegistryRuntimes, VersionRangeDecidesAmongInstalledRuntimes) {
