@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "diagnostic_log.h"
+#include "diagnostics.h"
 #include "entry_deletion.h"
 #include "handles.h"
 #include "windows_version.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "diagnostic_log.h"
+#include "diagnostics.h"
 #include "entry_deletion.h"
 #include "file_search.h"
 #include "file_system.h"
