@@ -8,31 +8,15 @@
 // Exit codes: 0 done, 1 the text has errors or the file cannot be read as a dialog file (the
 // errors are printed), 2 wrong arguments or a file that cannot be read or written.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dialog_text.h"
+#include "whole_file.h"
 
 namespace {
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
-
-bool WriteFile(const std::string& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return static_cast<bool>(file);
-}
 
 int Usage() {
     std::cerr << "usage: qordialog TEXT OUTPUT\n"
@@ -41,7 +25,7 @@ int Usage() {
 }
 
 int List(const std::string& path) {
-    const auto bytes = ReadFile(path);
+    const auto bytes = toolfiles::ReadWholeFile(path);
     if (!bytes) {
         std::cerr << "qordialog: cannot read " << path << "\n";
         return 2;
@@ -57,17 +41,19 @@ int List(const std::string& path) {
 }
 
 int Compile(const std::string& text_path, const std::string& output_path) {
-    const auto text = ReadFile(text_path);
+    const auto text = toolfiles::ReadWholeFile(text_path);
     if (!text) {
         std::cerr << "qordialog: cannot read " << text_path << "\n";
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(text_path).parent_path();
-    const qordialog::Compiled compiled = qordialog::CompileDialogText(
-        *text, [&folder](const std::string& name) { return ReadFile(folder / name); });
+    const qordialog::Compiled compiled =
+        qordialog::CompileDialogText(*text, [&folder](const std::string& name) {
+            return toolfiles::ReadWholeFile((folder / name).string());
+        });
     for (const std::string& error : compiled.errors) std::cerr << text_path << ": " << error << "\n";
     if (!compiled.ok()) return 1;
-    if (!WriteFile(output_path, compiled.bytes)) {
+    if (!toolfiles::WriteWholeFile(output_path, compiled.bytes)) {
         std::cerr << "qordialog: cannot write " << output_path << "\n";
         return 2;
     }

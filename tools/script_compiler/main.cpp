@@ -6,31 +6,15 @@
 //
 // Exit codes: 0 done, 1 the listing has errors (printed one a line), 2 wrong arguments or a
 // file that cannot be read or written.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "script_compiler.h"
+#include "whole_file.h"
 
 namespace {
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
-
-bool WriteFile(const std::string& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return static_cast<bool>(file);
-}
 
 int Usage() {
     std::cerr << "usage: qorscript LISTING PROGRAM OUTPUT\n"
@@ -46,7 +30,7 @@ int main(int argc, char** argv) {
     const std::string listing_path = text_only ? argv[2] : argv[1];
     const std::string output_path = argv[3];
 
-    const auto listing = ReadFile(listing_path);
+    const auto listing = toolfiles::ReadWholeFile(listing_path);
     if (!listing) {
         std::cerr << "qorscript: cannot read " << listing_path << "\n";
         return 2;
@@ -59,7 +43,7 @@ int main(int argc, char** argv) {
 
     std::string output = compiled.script;
     if (!text_only) {
-        const auto program = ReadFile(argv[2]);
+        const auto program = toolfiles::ReadWholeFile(argv[2]);
         if (!program) {
             std::cerr << "qorscript: cannot read " << argv[2] << "\n";
             return 2;
@@ -71,7 +55,7 @@ int main(int argc, char** argv) {
         }
         output = std::move(setup.bytes);
     }
-    if (!WriteFile(output_path, output)) {
+    if (!toolfiles::WriteWholeFile(output_path, output)) {
         std::cerr << "qorscript: cannot write " << output_path << "\n";
         return 2;
     }
