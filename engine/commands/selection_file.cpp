@@ -11,19 +11,6 @@ constexpr std::string_view kSectionEnd = "$";
 constexpr std::array<std::string_view, 3> kPlatforms = {"Win32", "ia64", "x64"};
 constexpr std::array<std::string_view, 3> kValueNames = {"TARGETDIR", "ALLUSERS", "STARTMENU"};
 
-// The lines of the text, split at CR LF only; a text that ends with CR LF has no empty last
-// line.
-std::vector<std::string_view> SplitAtLineEnds(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find(kLineEnd);
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + kLineEnd.size());
-    }
-    return lines;
-}
-
 void AppendLine(std::string& text, std::string_view line) {
     text += line;
     text += kLineEnd;
@@ -79,6 +66,17 @@ void ReadValuesAndPairs(const std::vector<std::string_view>& lines, std::size_t 
 }
 
 }  // namespace
+
+std::vector<std::string_view> SplitAtLineEnds(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find(kLineEnd);
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + kLineEnd.size());
+    }
+    return lines;
+}
 
 std::string SelectionFileText(const SelectionFile& file) {
     std::string text;

@@ -43,6 +43,10 @@ struct SelectionFile {
     bool operator==(const SelectionFile&) const = default;
 };
 
+// The lines of a text, split at CR LF only; a text that ends with CR LF has no empty last line.
+// The instance data and ".par" files are read with it too.
+std::vector<std::string_view> SplitAtLineEnds(std::string_view text);
+
 // The text of the file.
 std::string SelectionFileText(const SelectionFile& file);
 

@@ -35,18 +35,6 @@ std::string ContainingFolderName(const std::string& file) {
     return separator == std::string::npos ? trimmed : trimmed.substr(separator + 1);
 }
 
-// The lines of a text split at CR LF; a text ending with CR LF has no empty last line.
-std::vector<std::string_view> CrLfLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find(kLineEnd);
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + kLineEnd.size());
-    }
-    return lines;
-}
-
 bool IsPlatformSetting(std::string_view text) {
     return text == "Win32" || text == "ia64" || text == "x64";
 }
@@ -177,7 +165,7 @@ void SetupInstance::LoadPropertyFile(RunContext& run, const InstanceDataLocation
         system_.Log("the property file \"" + location.PropertyFile() + "\" cannot be read");
         return;
     }
-    const std::vector<std::string_view> lines = CrLfLines(*text);
+    const std::vector<std::string_view> lines = SplitAtLineEnds(*text);
     std::vector<std::string> pairs(lines.begin(), lines.begin() + (lines.size() & ~std::size_t{1}));
     run.property_list = PropertyList(std::move(pairs));
 }
@@ -250,7 +238,7 @@ std::string SetupInstance::FullInstanceText(RunContext& run) {
 
 std::optional<std::string> SetupInstance::UpdatedInstanceText(RunContext& run,
                                                                const std::string& old_text) {
-    const std::vector<std::string_view> lines = CrLfLines(old_text);
+    const std::vector<std::string_view> lines = SplitAtLineEnds(old_text);
     std::size_t at = 0;
     for (std::size_t ended = 0; ended < kListSections; ++at) {
         if (at == lines.size()) return std::nullopt;
