@@ -135,10 +135,7 @@ std::optional<std::string> WindowsRunnerPlatform::CreateTemporaryFile(const std:
 }
 
 std::optional<std::string> WindowsRunnerPlatform::ShortPathName(const std::string& path) {
-    char short_path[MAX_PATH] = {};
-    const DWORD length = GetShortPathNameA(path.c_str(), short_path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::nullopt;
-    return std::string(short_path, length);
+    return ::ShortPathName(path);
 }
 
 std::optional<std::string> WindowsRunnerPlatform::FoundName(const std::string& path) {

@@ -98,10 +98,7 @@ void WindowsInstanceSystem::RemoveFile(const std::string& path) {
 }
 
 std::optional<std::string> WindowsInstanceSystem::ShortPath(const std::string& path) {
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::nullopt;
-    return std::string(buffer, length);
+    return ShortPathName(path);
 }
 
 std::string WindowsInstanceSystem::ReadRegistryText(RegistryHive hive, const std::string& key,
