@@ -20,6 +20,52 @@ constexpr Default kDefaults[] = {
     {"MaxValue", 100},     {"ShowText", 1},    {"Repetitions", 0},   {"Color", -16777201},
 };
 
+// Initial values of single kinds, where a dialog file leaves out the value a new control of the
+// kind has (a file stores only what differs from it).
+struct KindDefault {
+    ControlKind kind;
+    std::string_view name;
+    std::int64_t value;
+};
+
+constexpr std::int64_t kClWindowText = -16777208;
+constexpr std::int64_t kClWhite = 0xFFFFFF;
+
+constexpr KindDefault kKindDefaults[] = {
+    {ControlKind::kEdit, "BorderStyle", 1},
+    {ControlKind::kMaskEdit, "BorderStyle", 1},
+    {ControlKind::kMemo, "BorderStyle", 1},
+    {ControlKind::kRichEdit, "BorderStyle", 1},
+    {ControlKind::kListBox, "BorderStyle", 1},
+    {ControlKind::kCheckListBox, "BorderStyle", 1},
+    {ControlKind::kTreeView, "BorderStyle", 1},
+    {ControlKind::kHTMLViewer, "BorderStyle", 1},
+    {ControlKind::kGauge, "BorderStyle", 1},
+    {ControlKind::kForm, "BorderStyle", 2},
+    {ControlKind::kForm, "BorderIcons", 7},
+    {ControlKind::kPanel, "BevelOuter", 2},
+    {ControlKind::kPanel, "BevelWidth", 1},
+    {ControlKind::kPanel, "Alignment", 2},
+    {ControlKind::kGauge, "Kind", 1},
+    {ControlKind::kGauge, "BackColor", kClWhite},
+    {ControlKind::kShape, "Brush.Color", kClWhite},
+    {ControlKind::kShape, "Pen.Width", 1},
+    {ControlKind::kTabSheet, "TabVisible", 1},
+    {ControlKind::kTrackBar, "Frequency", 1},
+    {ControlKind::kTrackBar, "LineSize", 1},
+    {ControlKind::kTrackBar, "PageSize", 2},
+    {ControlKind::kTrackBar, "TickStyle", 1},
+    {ControlKind::kUpDown, "Increment", 1},
+    {ControlKind::kUpDown, "Orientation", 1},
+    {ControlKind::kUpDown, "AlignButton", 1},
+    {ControlKind::kUpDown, "ArrowKeys", 1},
+    {ControlKind::kUpDown, "Thousands", 1},
+    {ControlKind::kProgressBar, "Step", 10},
+    {ControlKind::kAnimate, "Center", 1},
+    {ControlKind::kAnimate, "Transparent", 1},
+    {ControlKind::kForm, "Visible", 0},
+};
+
 }  // namespace
 
 DialogControl::DialogControl(ControlKind kind, std::string name, DialogControl* parent)
@@ -30,6 +76,10 @@ DialogControl::DialogControl(ControlKind kind, std::string name, DialogControl* 
     for (const Default& initial : kDefaults) SetDefault(initial.name, initial.value);
     if (kind == ControlKind::kTrackBar) SetDefault("Max", 10);
     if (kind == ControlKind::kLabel) SetDefault("WordWrap", 0);
+    for (const KindDefault& initial : kKindDefaults) {
+        if (initial.kind == kind) SetDefault(initial.name, initial.value);
+    }
+    SetDefault("Font.Color", kClWindowText);
 }
 
 void DialogControl::PropertyChanged(std::string_view name) {
@@ -171,14 +221,14 @@ std::size_t DialogControl::AddNode(std::optional<std::size_t> parent, std::strin
         nodes_[*parent].children.push_back(index);
     }
     nodes_.push_back(std::move(node));
-    StateChanged(ControlAspect::kNodes, {});
+    NodeChanged(index);
     return index;
 }
 
 void DialogControl::UpdateNode(std::size_t index, const std::function<void(TreeNode&)>& change) {
     if (index >= nodes_.size()) return;
     change(nodes_[index]);
-    StateChanged(ControlAspect::kNodes, {});
+    NodeChanged(index);
 }
 
 void DialogControl::SetSelectedNode(std::optional<std::size_t> node) {

@@ -53,7 +53,7 @@ enum class ControlAspect {
     kProperty,       // the property named in StateChanged (texts, items, positions, the look)
     kItemChecks,     // check marks of the items
     kItemSelection,  // selected items
-    kNodes,          // tree nodes (texts, images, expansion)
+    kNodes,          // tree nodes: all of them replaced (cleared)
     kNodeSelection,  // the selected node
     kFolder,         // the folder or path a folder control shows, or its selected entry
     kDocument,       // the file or text a memo, rich edit, HTML viewer or Flash frame shows
@@ -179,6 +179,8 @@ class DialogControl : public PropertyBag {
         (void)aspect;
         (void)property;
     }
+    // One tree node was added (at the end) or changed; a window updates that node alone.
+    virtual void NodeChanged(std::size_t index) { (void)index; }
     void PropertyChanged(std::string_view name) override;
 
   private:

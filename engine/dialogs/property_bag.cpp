@@ -127,6 +127,11 @@ void PropertyBag::Set(std::string_view name, PropertyValue value) {
 }
 
 void PropertyBag::SetDefault(std::string_view name, std::int64_t integer) {
+    const std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos) {
+        if (PropertyBag* sub = Sub(name.substr(0, dot))) sub->SetDefault(name.substr(dot + 1), integer);
+        return;
+    }
     if (const PropertyInfo* info = Find(name)) values_[IndexOf(*info)].integer = integer;
 }
 

@@ -64,7 +64,8 @@ class PropertyBag : public DialogObject {
     virtual std::string ReferenceName() const { return {}; }
 
   protected:
-    // Gives a property its initial value, without calling PropertyChanged.
+    // Gives a property its initial value, without calling PropertyChanged; a dotted name
+    // reaches into a sub-object.
     void SetDefault(std::string_view name, std::int64_t integer);
 
     // Called after a property of this object, or of one of its sub-objects, changed; `name` is
