@@ -114,6 +114,7 @@ void WindowedControl::ShowAll() {
     ShowFolderList();
     ShowAllNodes();
     ShowRange();
+    ShowAnimation();
     ShowDocument();
     ShowProperty("Visible");
 }
@@ -363,6 +364,9 @@ void WindowedControl::ShowProperty(std::string_view property) {
         ShowActivePage();
     } else if (Named(property, {"Directory", "FileName", "Drive", "Mask", "Filter", "TextCase"})) {
         ShowFolderList();
+        ShowAnimation();
+    } else if (Is(ControlKind::kAnimate)) {
+        ShowAnimation();
     } else {
         // Properties that only change the drawing (pictures, shapes, gauges, bevels).
         if (Named(property, {"Picture"})) ReleasePicture();
@@ -465,8 +469,18 @@ LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM
 }
 
 bool WindowedControl::OnOwnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    (void)result;
     switch (message) {
+        case WM_ERASEBKGND:
+            // A group box draws its frame and caption only: its inside is the background.
+            if (!Is(ControlKind::kGroupBox)) return false;
+            {
+                RECT client{};
+                GetClientRect(window_, &client);
+                FillRect(reinterpret_cast<HDC>(wparam), &client,
+                         brush_ != nullptr ? brush_ : GetSysColorBrush(COLOR_BTNFACE));
+            }
+            result = TRUE;
+            return true;
         case WM_CHAR:
             if (Is(ControlKind::kCheckListBox) && wparam == ' ') return OnCheckListKey(wparam);
             return false;

@@ -128,6 +128,7 @@ class WindowedControl : public DialogControl {
     // Ranges, pages and drawn kinds (control_window_drawn.cpp).
     void ShowRange();
     void ShowActivePage();
+    void ShowAnimation();
     bool OnRangeScroll();
     bool OnTabNotify(const NMHDR& header);
     void Paint(HDC dc, const RECT& client);

@@ -97,6 +97,35 @@ bool WindowedControl::OnRangeScroll() {
     return true;
 }
 
+// ---- Animations ----------------------------------------------------------------------------------
+
+// An animation of a file, or one of the system's (shell32's AVI resources); played while Active.
+// An animation that cannot be opened or played shows nothing (the runtime ignores the failure).
+void WindowedControl::ShowAnimation() {
+    if (window_ == nullptr || !Is(ControlKind::kAnimate)) return;
+    // Resource numbers of the common animations in shell32, by CommonAVI (aviNone first).
+    constexpr int kCommonAvi[] = {0, 150, 151, 152, 160, 161, 162, 163, 164};
+    const std::string& file = TextValue("FileName");
+    const std::int64_t common = Integer("CommonAVI");
+    BOOL opened = FALSE;
+    if (!file.empty()) {
+        opened = static_cast<BOOL>(SendMessageA(window_, ACM_OPENA, 0, reinterpret_cast<LPARAM>(file.c_str())));
+    } else if (common > 0 && common < static_cast<std::int64_t>(std::size(kCommonAvi))) {
+        HMODULE shell = GetModuleHandleA("shell32.dll");
+        if (shell == nullptr) shell = LoadLibraryA("shell32.dll");
+        opened = static_cast<BOOL>(SendMessageA(window_, ACM_OPENA, reinterpret_cast<WPARAM>(shell),
+                                                static_cast<LPARAM>(kCommonAvi[common])));
+    } else {
+        SendMessageA(window_, ACM_OPENA, 0, 0);
+    }
+    if (!opened || Integer("Active") == 0) return;
+    const std::int64_t times = Integer("Repetitions");
+    const int stop = Int32(Integer("StopFrame"));
+    SendMessageA(window_, ACM_PLAY, times > 0 ? static_cast<WPARAM>(std::min<std::int64_t>(times, 32767)) : static_cast<WPARAM>(-1),
+                 MAKELPARAM(static_cast<WORD>(std::clamp(Int32(Integer("StartFrame")), 0, 65535)),
+                            static_cast<WORD>(stop > 0 ? std::min(stop, 65535) : 0xFFFF)));
+}
+
 // ---- Page controls -----------------------------------------------------------------------------
 
 void WindowedControl::ShowActivePage() {

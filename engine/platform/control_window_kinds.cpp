@@ -174,9 +174,10 @@ WindowRecipe RecipeFor(const DialogControl& control) {
         case K::kRzRadioButton:
             return {WC_BUTTONA, child | WS_TABSTOP | BS_AUTORADIOBUTTON | BS_MULTILINE, 0};
         case K::kListBox:
+            return {WC_LISTBOXA, child | ListStyle(control), border};
         case K::kFileListBox:
         case K::kDirectoryListBox:
-            return {WC_LISTBOXA, child | ListStyle(control), border};
+            return {WC_LISTBOXA, child | ListStyle(control), WS_EX_CLIENTEDGE};
         case K::kCheckListBox:
             return {WC_LISTBOXA,
                     child | ListStyle(control) | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, border};
