@@ -482,6 +482,10 @@ bool WindowedControl::OnOwnMessage(UINT message, WPARAM wparam, LPARAM lparam, L
             result = TRUE;
             return true;
         case WM_CHAR:
+        case WM_KEYDOWN:
+        case WM_PASTE:
+            if (Is(ControlKind::kMaskEdit) && OnMaskedKey(message, wparam)) return true;
+            if (message != WM_CHAR) return false;
             if (Is(ControlKind::kCheckListBox) && wparam == ' ') return OnCheckListKey(wparam);
             return false;
         case WM_KEYUP:

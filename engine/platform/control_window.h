@@ -105,6 +105,9 @@ class WindowedControl : public DialogControl {
     void ShowDocument();
     bool OnTextCommand(WORD code);
     void PullText();
+    // A mask edit with a mask: typing, erasing and pasting through the mask.
+    bool OnMaskedKey(UINT message, WPARAM wparam);
+    void SetMaskedText(const std::string& shown, std::size_t caret);
     bool OnEditKey(UINT message, WPARAM wparam);
 
     // Lists, combo boxes and folder lists (control_window_lists.cpp).

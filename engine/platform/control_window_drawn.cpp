@@ -252,7 +252,7 @@ void WindowedControl::Paint(HDC dc, const RECT& client) {
             HGDIOBJ old_pen = SelectObject(dc, pen);
             HGDIOBJ old_brush = SelectObject(dc, brush);
             const int inset = pen_width / 2;
-            RECT r{rect.left + inset, rect.top + inset, rect.right - inset + 1, rect.bottom - inset + 1};
+            RECT r{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
             const std::int64_t shape = Integer("Shape");
             if (shape == 1 || shape == 3 || shape == 5) {  // square forms: the largest square, centred
                 const int side = std::min(r.right - r.left, r.bottom - r.top);

@@ -5,8 +5,11 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <cstring>
+
 #include "ascii_case.h"
 #include "control_window_kinds.h"
+#include "edit_mask.h"
 #include "handles.h"
 
 namespace {
@@ -78,6 +81,10 @@ void WindowedControl::ShowText() {
     }
     if (Is(ControlKind::kRichEdit) && EndsWithRtf(DocumentFile())) return;  // shown as rich text
     std::string text = Text();
+    if (Is(ControlKind::kMaskEdit)) {
+        const EditMask mask(TextValue("EditMask"));
+        if (!mask.empty()) text = mask.Display(text);
+    }
     // A memo shows its lines without an empty one after the last.
     if (Has("Lines") && text.size() >= 2 && text.ends_with("\r\n")) text.resize(text.size() - 2);
     if (Is(ControlKind::kBitBtn) && text.empty()) text = StandardCaption(Integer("Kind"));
@@ -107,7 +114,11 @@ void WindowedControl::ShowText() {
 void WindowedControl::ShowEditState() {
     if (window_ == nullptr || !IsEditKind(Kind())) return;
     SendMessageA(window_, EM_SETREADONLY, Integer("ReadOnly") != 0 ? TRUE : FALSE, 0);
-    const std::int64_t limit = Integer("MaxLength");
+    std::int64_t limit = Integer("MaxLength");
+    if (Is(ControlKind::kMaskEdit)) {
+        const EditMask mask(TextValue("EditMask"));
+        if (!mask.empty()) limit = static_cast<std::int64_t>(mask.Length());
+    }
     SendMessageA(window_, EM_LIMITTEXT, limit > 0 && limit < 0x7FFFFFFF ? limit : 0, 0);
     if (Is(ControlKind::kEdit) || Is(ControlKind::kMaskEdit)) {
         const std::string& mark = TextValue("PasswordChar");
@@ -150,7 +161,11 @@ void WindowedControl::ShowDocument() {
 }
 
 void WindowedControl::PullText() {
-    const std::string text = WindowText(window_);
+    std::string text = WindowText(window_);
+    if (Is(ControlKind::kMaskEdit)) {
+        const EditMask mask(TextValue("EditMask"));
+        if (!mask.empty()) text = mask.Text(text);
+    }
     DWORD start = 0, end = 0;
     SendMessageA(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const StateCount taking(taking_);
@@ -200,4 +215,54 @@ bool WindowedControl::OnEditKey(UINT message, WPARAM wparam) {
     SetSelectionLength(end > start ? end - start : 0);
     Raise(ControlEvent::kKeyUp);
     return false;  // the edit handles the key as usual
+}
+
+// ---- Mask edits --------------------------------------------------------------------------------
+
+void WindowedControl::SetMaskedText(const std::string& shown, std::size_t caret) {
+    // The edit reports the change (EN_CHANGE): the model takes it and the change is raised.
+    if (WindowText(window_) != shown) SetWindowTextA(window_, shown.c_str());
+    SendMessageA(window_, EM_SETSEL, caret, caret);
+}
+
+bool WindowedControl::OnMaskedKey(UINT message, WPARAM wparam) {
+    const EditMask mask(TextValue("EditMask"));
+    if (mask.empty() || Integer("ReadOnly") != 0) return false;
+    DWORD start = 0, end = 0;
+    SendMessageA(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::string shown = WindowText(window_);
+    if (message == WM_KEYDOWN) {
+        if (wparam != VK_DELETE) return false;
+        // Delete empties the input position at the caret.
+        const EditMask::Typed erased = mask.Erase(shown, start + 1);
+        SetMaskedText(erased.shown, start);
+        return true;
+    }
+    std::string typed;
+    if (message == WM_PASTE) {
+        if (!OpenClipboard(window_)) return true;
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+                typed.assign(text, strnlen(text, mask.Length()));
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    } else if (wparam == VK_BACK) {
+        const EditMask::Typed erased = mask.Erase(shown, start);
+        SetMaskedText(erased.shown, erased.caret);
+        return true;
+    } else if (wparam < 0x20) {
+        return false;  // other control keys (copy, select all) as the edit handles them
+    } else {
+        typed.assign(1, static_cast<char>(wparam));
+    }
+    EditMask::Typed state{shown, start};
+    for (char c : typed) {
+        const std::optional<EditMask::Typed> next = mask.Type(state.shown, state.caret, c);
+        if (!next) break;  // refused: nothing more is taken
+        state = *next;
+    }
+    SetMaskedText(state.shown, state.caret);
+    return true;
 }

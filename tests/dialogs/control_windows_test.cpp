@@ -253,5 +253,26 @@ TEST_F(ControlWindowsTest, FifthCharacterMovesTheWindowFocus) {
               WindowOf(bench.Control(dialog, "Part2")));
 }
 
+TEST_F(ControlWindowsTest, MaskEditAppliesItsMaskWhileTyping) {
+    TPoolTemplate& dialog = bench.Build(
+        "1", "Date.dfm",
+        {{K::kMaskEdit, "Date", {{"EditMask", "!99/99/0000;1;_"}, {"Hint", "DATE"}}}});
+    bench.Set("DATE", "");
+    bench.runtime->PrepareDialog("1");
+    HWND edit = WindowOf(bench.Control(dialog, "Date"));
+    EXPECT_EQ(WindowText(edit), "__/__/____");
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    // The letter is refused; digits step over the separators.
+    for (char c : std::string("12x312026")) SendMessageA(edit, WM_CHAR, c, 1);
+    EXPECT_EQ(WindowText(edit), "12/31/2026");
+    EXPECT_EQ(bench.Value("DATE"), "12/31/2026");
+    SendMessageA(edit, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ(WindowText(edit), "12/31/202_");
+    EXPECT_EQ(bench.Value("DATE"), "12/31/202");
+    bench.Set("DATE", "01/02/2003");
+    bench.runtime->PrepareDialog("1");
+    EXPECT_EQ(WindowText(edit), "01/02/2003");
+}
+
 }  // namespace
 }  // namespace dialogtest
