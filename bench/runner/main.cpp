@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <string>
 
+#include "installer_services_windows.h"
+#include "instance_system_windows.h"
 #include "runner_platform_windows.h"
 #include "script_compiler.h"
 #include "script_loader.h"
@@ -172,6 +174,8 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
         }
     } language_dialog;
     SessionSteps steps;
+    WindowsInstanceSystem instance_system;
+    WindowsInstallerServices installer(instance_system);
     const CommandBranches branches = BuiltCommandBranches();
     PredefinedFacts facts;
     facts.silent = "TRUE";
@@ -187,7 +191,7 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
             [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English"},
+            language_dialog, "English", installer},
     };
 
     const auto start = std::chrono::steady_clock::now();

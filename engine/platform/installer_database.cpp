@@ -165,6 +165,31 @@ bool AdaptPackagePlatform(MsiBinding& msi, const std::string& package,
     return true;
 }
 
+bool UpdateDatabaseRows(MsiBinding& msi, const std::string& package,
+                        const std::vector<RowUpdate>& updates) {
+    std::optional<MsiHandle> database = OpenDirect(msi, package);
+    if (!database) return false;
+    for (const RowUpdate& update : updates) {
+        MsiHandle record(msi, msi.MsiCreateRecord(static_cast<UINT>(update.values.size())));
+        if (record.get() == 0) continue;
+        bool filled = true;
+        for (std::size_t i = 0; i < update.values.size(); ++i) {
+            filled = filled && msi.MsiRecordSetStringA(record.get(), static_cast<UINT>(i + 1),
+                                                       update.values[i].c_str()) == ERROR_SUCCESS;
+        }
+        if (!filled) continue;
+        MsiHandle view(msi);
+        if (msi.MsiDatabaseOpenViewA(database->get(), update.query.c_str(), view.out()) !=
+            ERROR_SUCCESS) {
+            continue;
+        }
+        msi.MsiViewExecute(view.get(), record.get());
+        msi.MsiViewClose(view.get());
+    }
+    msi.MsiDatabaseCommit(database->get());
+    return true;
+}
+
 std::string NewGuidText() {
     GUID guid{};
     if (CoCreateGuid(&guid) != S_OK) return {};

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "installer_translations.h"
 #include "msi_binding.h"
 
 // The edits the installer session makes to the setup's installer database before the
@@ -62,6 +63,12 @@ bool WriteInstallerProperties(MsiBinding& msi, const std::string& package,
 // word count. False when the package could not be opened.
 bool AdaptPackagePlatform(MsiBinding& msi, const std::string& package,
                           const std::string& setup_platform);
+
+// Opens the package in direct mode and runs each update with its texts in a record
+// (MsiCreateRecord, MsiRecordSetStringA), so that no text becomes part of the query; an update
+// that fails is skipped. Commits. False when the package could not be opened.
+bool UpdateDatabaseRows(MsiBinding& msi, const std::string& package,
+                        const std::vector<RowUpdate>& updates);
 
 // A freshly created GUID in upper-case registry form, "{XXXXXXXX-...}".
 std::string NewGuidText();

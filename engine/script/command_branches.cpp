@@ -7,6 +7,7 @@
 #include "conditions.h"
 #include "setup_instance_commands.h"
 #include "file_tree_commands.h"
+#include "installer_commands.h"
 #include "variable_commands.h"
 
 namespace {
@@ -53,6 +54,9 @@ CommandBranches BuiltCommandBranches() {
         branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : FileTreeCommandBranches()) {
+        branches.Set(named.command, std::move(named.branch));
+    }
+    for (NamedBranch& named : InstallerCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
     return branches;

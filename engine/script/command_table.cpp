@@ -142,17 +142,17 @@ constexpr CommandRow kRows[] = {
     {"Extract 7Zip Archive", K::kImmediate, 6, F::kMedia, {Declares(3)}},
 
     // Windows Installer.
-    {"Install Files", K::kQueued, 3, F::kInstaller, {Check(C::kTargetFolder, 3)}},
-    {"Install Assembly", K::kQueued, 3, F::kInstaller, {}},
-    {"Create Shortcut", K::kQueued, 6, F::kInstaller, {}},
-    {"Advertised Shortcut", K::kQueued, 6, F::kInstaller, {}},
-    {"Create File Type", K::kQueued, 5, F::kInstaller, {}},
-    {"Advertised File Type", K::kQueued, 3, F::kInstaller, {}},
-    {"Create ODBC DSN", K::kQueued, 0, F::kInstaller, {}},
-    {"Install ODBC Driver", K::kQueued, 4, F::kInstaller, {}},
-    {"Generate Native Images", K::kImmediate, 1, F::kInstaller, {}},
-    {"Run .NET Installer Class", K::kImmediate, 2, F::kInstaller, {}},
-    {"Register Assembly", K::kImmediate, 1, F::kInstaller, {}},
+    {"Install Files", K::kQueued, 3, F::kInstallActions, {Check(C::kTargetFolder, 3)}},
+    {"Install Assembly", K::kQueued, 3, F::kInstallActions, {}},
+    {"Create Shortcut", K::kQueued, 6, F::kInstallActions, {}},
+    {"Advertised Shortcut", K::kQueued, 6, F::kInstallActions, {}},
+    {"Create File Type", K::kQueued, 5, F::kInstallActions, {}},
+    {"Advertised File Type", K::kQueued, 3, F::kInstallActions, {}},
+    {"Create ODBC DSN", K::kQueued, 0, F::kInstallActions, {}},
+    {"Install ODBC Driver", K::kQueued, 4, F::kInstallActions, {}},
+    {"Generate Native Images", K::kImmediate, 1, F::kInstallActions, {}},
+    {"Run .NET Installer Class", K::kImmediate, 2, F::kInstallActions, {}},
+    {"Register Assembly", K::kImmediate, 1, F::kInstallActions, {}},
     {"Is MSI Setup Installed", K::kImmediate, 2, F::kInstaller, {Requires(2), Declares(2)}},
     {"Apply Changes", K::kImmediate, 4, F::kInstaller, {Declares(2)}},
     {"Apply Patch", K::kImmediate, 1, F::kInstaller, {Declares(1)}},
@@ -175,6 +175,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kComponents,
     F::kSetupInstance,
     F::kFileTrees,
+    F::kInstaller,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

@@ -50,7 +50,8 @@ enum class CommandFamily : std::uint8_t {
     kServer,          // network shares, access control, web server sites and folders
     kMessages,        // dialogs, message boxes, tray, termination and reboot
     kMedia,           // web media blocks and archive extraction
-    kInstaller,       // install actions, Apply Changes, Apply Patch, installer queries
+    kInstallActions,  // the install actions that record, and the .NET tool commands
+    kInstaller,       // Apply Changes, Apply Patch, Is MSI Setup Installed, Transform Instance
     kSetupInstance,   // the setup instance: 64-bit mode
 };
 

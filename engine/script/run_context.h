@@ -6,6 +6,7 @@
 #include "change_recording.h"
 #include "component_model.h"
 #include "installer_properties.h"
+#include "installer_translations.h"
 #include "progress.h"
 #include "runner_platform.h"
 #include "script_image.h"
@@ -48,6 +49,14 @@ struct SessionState {
     bool cached_in_run = false;
     bool removed_in_run = false;
 
+    // The translation tables of the shortcut and advertised file type statements; emptied when
+    // a run starts.
+    InstallerTranslations installer_translations;
+    // Transform Instance gave the product a new identity in this run: the installer session
+    // gives the database that identity, and the database it changed is the one cached.
+    bool new_instance = false;
+    std::string new_instance_database;
+
     // The temporary folder (TEMPDIR as the run starts, trailing backslash): where Get Temporary
     // File creates its files. The runner sets it in the prologue.
     std::string temp_folder;
@@ -64,6 +73,9 @@ struct SessionState {
     std::string MessageCaption() const;
 };
 
+class SessionSteps;
+class InstallerServices;
+
 // The pieces of one run that the runner, the command branches and the session steps share.
 struct RunContext {
     ScriptImage& script;  // ProductCode, RevisionCode and ProductTitle may change in Bootstrap
@@ -76,4 +88,6 @@ struct RunContext {
     PropertyList& property_list;  // created empty when the run starts
     ChangeRecorder& recorder;     // record-statement and record-property over the two above
     RunnerPlatform& platform;     // the system operations of the runner and the commands
+    SessionSteps& steps;          // the setup session's steps (Transform Instance bootstraps)
+    InstallerServices& installer;  // Windows Installer, the package cache and its registration
 };

@@ -67,6 +67,9 @@ class ScriptRunner {
     void Run() {
         run_.session.cached_in_run = false;
         run_.session.removed_in_run = false;
+        run_.session.installer_translations.Clear();
+        run_.session.new_instance = false;
+        run_.session.new_instance_database.clear();
         run_.session.caption_branding = false;
         run_.session.platform_mode = "Win32";
         run_.script.CompiledProductCode = run_.script.ProductCode;
@@ -557,6 +560,8 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    property_table,
                    property_list,
                    recorder,
-                   environment.services.platform};
+                   environment.services.platform,
+                   environment.services.steps,
+                   environment.services.installer};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

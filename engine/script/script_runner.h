@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command_branches.h"
+#include "installer_services.h"
 #include "language_selection.h"
 #include "plugin_statement.h"
 #include "predefined_variables.h"
@@ -55,6 +56,8 @@ struct RunServices {
     ListFolderFiles list_files;
     LanguageDialog& language_dialog;
     std::string user_language_name;  // display name of the user's default language
+    // Windows Installer, the package cache and its registration (installer commands).
+    InstallerServices& installer;
 };
 
 // What start-up hands to a run: the process-wide state and the services.

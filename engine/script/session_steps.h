@@ -49,8 +49,9 @@ class SessionSteps {
         return std::nullopt;
     }
 
-    // Makes a statement's media folder present (plug-in libraries in media, layout 2).
-    virtual void EnsureMedia(RunContext&, const Statement&) {}
+    // Makes a statement's media folder present (plug-in libraries in media, layout 2; the
+    // "OFFLINE\" block before Apply Changes): empty when it is, else the failure's text.
+    virtual std::string EnsureMedia(RunContext&, const Statement&) { return {}; }
 
     // End of the run, in this order. Failures of the first two are ignored by the runner.
     virtual void CloseTextFile(RunContext&) {}

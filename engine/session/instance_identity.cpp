@@ -1,13 +1,8 @@
 #include "instance_identity.h"
 
-#include <array>
 #include <vector>
 
 namespace {
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // The first `count` lines of a text, without their line ends; fewer when the text has fewer.
 std::vector<std::string_view> FirstLines(std::string_view text, std::size_t count) {
@@ -24,16 +19,6 @@ std::vector<std::string_view> FirstLines(std::string_view text, std::size_t coun
 }
 
 }  // namespace
-
-bool IsBracedGuid(std::string_view text) {
-    constexpr std::array<std::size_t, 4> kDashes = {9, 14, 19, 24};
-    if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
-    for (std::size_t i = 1; i < 37; ++i) {
-        const bool dash = i == kDashes[0] || i == kDashes[1] || i == kDashes[2] || i == kDashes[3];
-        if (dash ? text[i] != '-' : !IsHexDigit(text[i])) return false;
-    }
-    return true;
-}
 
 std::optional<InstanceIdentity> ParseInstanceFile(std::string_view text) {
     const std::vector<std::string_view> lines = FirstLines(text, 3);

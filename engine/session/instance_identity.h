@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "braced_guid.h"
+
 // The identity of a setup instance: product code, revision code (the package code of the
 // build's installer package) and title. The script carries them; the file "instance.dat" in
 // the setup program's folder (written into every cache folder) overrides them.
@@ -13,10 +15,6 @@ struct InstanceIdentity {
     std::string revision_code;
     std::string title;
 };
-
-// A GUID in braces: "{" 8-4-4-4-12 hexadecimal digits "}", either letter case. The codes
-// become folder, key and value names, so nothing else is taken for one.
-bool IsBracedGuid(std::string_view text);
 
 // The identity of an "instance.dat" text: its first three lines (CR LF or LF). Nothing when it
 // has fewer than three lines or when either code is not a braced GUID.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "registry_hive.h"
+
 // What the setup instance (identity, folders, maintenance detection, instance data, the
 // registry entries it reads) needs from the system. The platform gives the Windows operations;
 // tests give fakes. No call raises: failures come back in the answers.
@@ -16,8 +18,6 @@ inline constexpr int kCsidlLocalAppData = 0x1c;
 inline constexpr int kCsidlCommonAppData = 0x23;
 inline constexpr int kCsidlProgramFiles = 0x26;
 inline constexpr int kCsidlProgramFilesCommon = 0x2b;
-
-enum class RegistryHive { kCurrentUser, kLocalMachine };
 
 // The answers of the product queries, a failure to ask (Windows Installer or one of its
 // functions missing) included.

@@ -12,6 +12,7 @@
 #include "command_branches.h"
 #include "command_line.h"
 #include "file_system.h"
+#include "installer_services_windows.h"
 #include "instance_system_windows.h"
 #include "plugin_executor_windows.h"
 #include "registered_user.h"
@@ -294,7 +295,8 @@ class SetupProgram {
             components_,
             StartupFacts(),
             RunServices{platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
-                        files_, ListFileNames, language_dialog, UserLanguageName()},
+                        files_, ListFileNames, language_dialog, UserLanguageName(),
+                        installer_services_},
         };
         RunScript(*script_, session_.support_folder + paths_.base + ".msi", environment);
     }
@@ -322,6 +324,7 @@ class SetupProgram {
     VariableStore store_{progress_, WindowsStoreHooks()};
     SessionState session_;
     WindowsInstanceSystem instance_system_;
+    WindowsInstallerServices installer_services_{instance_system_};
     ComponentModel components_;
     std::optional<ScriptImage> script_;
     std::optional<TSetupSplash> splash_;

@@ -194,6 +194,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
             [this](const std::string&, const std::string&) { return support_listing; },
             language_dialog,
             "English",
+            *installer_services,
         },
     };
     RunScript(script, kPackage, environment);

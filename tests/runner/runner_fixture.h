@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_installer.h"
 #include "script_runner.h"
 
 namespace runnertest {
@@ -151,8 +152,11 @@ class RecordingSteps : public SessionSteps {
         uninstall_inputs.push_back(inputs);
         return uninstall_link;
     }
-    void EnsureMedia(RunContext&, const Statement& statement) override {
-        calls.push_back("EnsureMedia " + std::to_string(statement.Index));
+    std::string media_failure;  // what EnsureMedia answers
+    std::string EnsureMedia(RunContext&, const Statement& statement) override {
+        calls.push_back("EnsureMedia " + std::to_string(statement.Index) + " " +
+                        statement.MediaFolder);
+        return media_failure;
     }
     void CloseTextFile(RunContext&) override { calls.push_back("CloseTextFile"); }
     void HideTrayIcon(RunContext&) override { calls.push_back("HideTrayIcon"); }
@@ -178,6 +182,8 @@ class RunFixture {
     FakeLanguageDialog language_dialog;
     RecordingSteps steps;
     SessionSteps* session_steps = &steps;  // the steps the run calls
+    FakeInstaller installer;
+    InstallerServices* installer_services = &installer;  // the installer system the run uses
     CommandBranches branches;
     PredefinedFacts facts;
     std::vector<std::string> support_listing;  // file names the language selection finds

@@ -459,7 +459,8 @@ TEST(RunnerPlugin, ALibraryInMediaIsMadePresentFirstWithLayoutTwo) {
     fixture.session.bootstrap_data_folder = "C:\\cache\\rev\\";
     fixture.platform.files.insert("C:\\cache\\rev\\OFFLINE\\zip.dll");
     ASSERT_TRUE(fixture.Run(MediaPlugin("2")));
-    EXPECT_NE(std::find(fixture.steps.calls.begin(), fixture.steps.calls.end(), "EnsureMedia 0"),
+    EXPECT_NE(std::find(fixture.steps.calls.begin(), fixture.steps.calls.end(),
+                        "EnsureMedia 0 OFFLINE\\"),
               fixture.steps.calls.end());
     ASSERT_EQ(fixture.plugins.calls.size(), 1u);
     EXPECT_EQ(fixture.plugins.calls[0].library_path, "C:\\cache\\rev\\OFFLINE\\zip.dll");

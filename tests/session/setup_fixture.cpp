@@ -110,7 +110,10 @@ std::string MakeSetup(const std::string& folder_name, const SetupRecipe& recipe)
     }
     if (!recipe.resources.empty())
         CopyInto(FixturePath(recipe.resources), folder + recipe.name + ".res");
-    if (recipe.package) CopyInto(QOR_SETUP_PACKAGE, folder + recipe.name + ".msi");
+    if (recipe.package) {
+        CopyInto(recipe.package_file.empty() ? QOR_SETUP_PACKAGE : recipe.package_file,
+                 folder + recipe.name + ".msi");
+    }
     if (recipe.patch) CopyInto(QOR_SETUP_PACKAGE, folder + recipe.name + ".msp");
     if (recipe.picture) CopyInto(FixturePath("setup.bmp"), folder + "setup.bmp");
     return program;

@@ -20,6 +20,7 @@ struct SetupRecipe {
     std::string name = "setup";              // the program's base name
     std::string resources = "resources.7z";  // a fixture archive, copied as base + ".res"
     bool package = true;                     // base + ".msi"
+    std::string package_file;                // the package copied there (empty: the log probe)
     bool patch = false;                      // base + ".msp" (a copy of the package)
     bool picture = false;                    // "setup.bmp"
     std::string language_list;               // appended to the copy of qor.dll when set
