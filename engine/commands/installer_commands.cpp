@@ -52,8 +52,8 @@ void AssignResult(RunContext& run, const std::string& parameter, std::string_vie
 // the command line.
 std::string InstalledSourceFolder(RunContext& run) {
     if (!run.session.source_path.empty()) return WithTrailingBackslash(run.session.source_path);
-    const bool machine = VariableStore::Truth(run.store.ReadOrEmpty("ALLUSERS")) ||
-                         !run.installer.IsNtFamily();
+    const bool machine =
+        VariableStore::Truth(run.store.ReadOrEmpty("ALLUSERS")) || !run.installer.IsNtFamily();
     std::string command = run.installer.ReadRegistryText(
         machine ? RegistryHive::kLocalMachine : RegistryHive::kCurrentUser,
         kUninstallKey + run.store.ReadOrEmpty("TITLE"), "UninstallString");
@@ -71,8 +71,8 @@ bool SourcesPresent(RunContext& run, bool search_applies) {
     const bool missing = folder.empty() || !run.installer.FileExists(folder + marker);
     if (!missing || !search_applies || run.script.MediaLayout == 2) return true;
 
-    const std::string prompt = run.translations.Message(
-        "Please locate your original setup sources to continue operation");
+    const std::string prompt =
+        run.translations.Message("Please locate your original setup sources to continue operation");
     while (!run.progress.IsSilent()) {
         const std::optional<std::string> chosen =
             run.platform.BrowseForFolder(prompt, run.session.dialog_window);
@@ -133,7 +133,9 @@ bool PrepareSession(RunContext& run, const Statement& statement, const std::stri
     return true;
 }
 
-std::string PackagePath(RunContext& run) { return run.store.ReadOrEmpty("MSIFILE"); }
+std::string PackagePath(RunContext& run) {
+    return run.store.ReadOrEmpty("MSIFILE");
+}
 
 BranchOutcome ApplyChanges(RunContext& run, const Statement& statement) {
     const std::string tag = ActionTag(statement.Command);
@@ -190,13 +192,13 @@ BranchOutcome ApplyPatch(RunContext& run, const Statement& statement) {
 BranchOutcome IsMsiSetupInstalled(RunContext& run, const Statement& statement) {
     const std::string product = run.store.PathNormalise(Parameter(run, statement, 1));
     const bool installed = run.installer.IsInstalled(product);
-    AssignResult(run, Parameter(run, statement, 2), VariableStore::TruthText(installed),
-                 kQueryTag);
+    AssignResult(run, Parameter(run, statement, 2), VariableStore::TruthText(installed), kQueryTag);
     return BranchOutcome::kContinue;
 }
 
 BranchOutcome TransformInstance(RunContext& run, const Statement&) {
-    if (!VariableStore::Truth(run.store.ReadOrEmpty("NEWINSTANCE"))) return BranchOutcome::kContinue;
+    if (!VariableStore::Truth(run.store.ReadOrEmpty("NEWINSTANCE")))
+        return BranchOutcome::kContinue;
     if (run.installer.FileExists(WithExtension(PackagePath(run), ".msp"))) {
         return BranchOutcome::kContinue;
     }

@@ -19,9 +19,9 @@ struct RunContext;
 // One installer session (install, advertise, reinstall or remove a package, or apply a patch).
 struct SessionRequest {
     bool patch = false;
-    std::string package;     // the ".msi", or the ".msp" of a patch
-    bool install = true;     // false: remove
-    bool advertise = false;  // with install only
+    std::string package;         // the ".msi", or the ".msp" of a patch
+    bool install = true;         // false: remove
+    bool advertise = false;      // with install only
     std::string data_folder;     // also the patch source
     std::string working_folder;  // the current folder while the installer runs; empty: unchanged
 };
@@ -60,9 +60,9 @@ class InstallerServices {
 
     // Files. FullPath is GetFullPathNameA's answer (the path itself when it fails). CopyOver
     // gives the target normal attributes and then copies over it; a failed copy leaves the
-    // target as it was. RemoveFile is DeleteFileA. ClearFolderTree deletes a folder's contents with every subfolder and
-    // keeps the folder (never following a link); RemoveEmptyFolder is RemoveDirectoryA.
-    // FileNames lists the files (not folders) directly in a folder.
+    // target as it was. RemoveFile is DeleteFileA. ClearFolderTree deletes a folder's contents with
+    // every subfolder and keeps the folder (never following a link); RemoveEmptyFolder is
+    // RemoveDirectoryA. FileNames lists the files (not folders) directly in a folder.
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool FolderExists(const std::string& path) = 0;
     virtual std::string FullPath(const std::string& path) = 0;

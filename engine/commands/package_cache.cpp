@@ -51,9 +51,10 @@ std::optional<std::string> CheckedCacheFolder(RunContext& run, bool all_users) {
     const std::string& revision = run.script.RevisionCode;
     const std::string cache = system.CacheFolder(all_users, revision);
     const std::string root = system.ApplicationDataRoot(all_users);
-    const bool inside_root = !cache.empty() && !root.empty() && cache.size() > root.size() &&
-                             cache.compare(0, root.size(), root) == 0 && cache.back() == '\\' &&
-                             IsBracedGuid(cache.substr(root.size(), cache.size() - root.size() - 1));
+    const bool inside_root =
+        !cache.empty() && !root.empty() && cache.size() > root.size() &&
+        cache.compare(0, root.size(), root) == 0 && cache.back() == '\\' &&
+        IsBracedGuid(cache.substr(root.size(), cache.size() - root.size() - 1));
     if (!inside_root) {
         system.Log("no cache folder: the revision code \"" + revision +
                    "\" is not a braced GUID; the package is not cached and no cache folder is "
@@ -94,8 +95,8 @@ void CachePackage(RunContext& run, const std::string& cache, const ProgramParts&
                                     ? program.folder + program.base_name + ".msi"
                                     : run.session.new_instance_database;
     CopyIntoCache(system, package, cache + program.base_name + ".msi");
-    for (const std::string& name : {program.base_name + ".res", std::string("qor.dll"),
-                                    std::string("setup.bmp")}) {
+    for (const std::string& name :
+         {program.base_name + ".res", std::string("qor.dll"), std::string("setup.bmp")}) {
         CopyIntoCache(system, program.folder + name, cache + name);
     }
 
@@ -198,8 +199,8 @@ void WriteRegistration(RunContext& run, const std::string& cache, const ProgramP
     } else {
         system.Log("no Ident.Cache key: the product code \"" + product + "\" is not a braced GUID");
     }
-    system.WriteNewFile(cache + "instance.dat", product + kLineEnd + run.script.RevisionCode +
-                                                    kLineEnd + title + kLineEnd);
+    system.WriteNewFile(cache + "instance.dat",
+                        product + kLineEnd + run.script.RevisionCode + kLineEnd + title + kLineEnd);
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 #include <windows.h>
 
 #include "comma_text.h"
-#include "diagnostics.h"
 #include "file_system.h"
 #include "installer_database.h"
 #include "instance_folders.h"
 #include "msi_thread.h"
 #include "product_queries.h"
-#include "registry_key.h"
 #include "run_context.h"
 
 namespace {
@@ -46,9 +44,9 @@ SessionOutcome WindowsInstallerServices::RunSession(RunContext& run,
     input.working_folder = request.working_folder;
     input.texts = InstallerTextsOf(run.translations);
 
-    const MsiSessionOutcome outcome =
-        RunMsiSession(run.progress, input,
-                      MsiSessionShared{run.store, run.property_table, handler_state_, msi_}, window);
+    const MsiSessionOutcome outcome = RunMsiSession(
+        run.progress, input, MsiSessionShared{run.store, run.property_table, handler_state_, msi_},
+        window);
     return SessionOutcome{outcome.answer, outcome.error_text, outcome.modified_database};
 }
 
@@ -98,8 +96,7 @@ std::string WindowsInstallerServices::CacheFolder(bool all_users,
 }
 
 bool WindowsInstallerServices::FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return instance_.FileExists(path);
 }
 
 bool WindowsInstallerServices::FolderExists(const std::string& path) {
@@ -114,9 +111,7 @@ std::string WindowsInstallerServices::FullPath(const std::string& path) {
 }
 
 bool WindowsInstallerServices::CreateFolderTree(const std::string& folder) {
-    const FileResult result = ::CreateFolderTree(folder);
-    if (!result.ok) Log(result.error);
-    return result.ok;
+    return instance_.CreateFolderTree(folder);
 }
 
 bool WindowsInstallerServices::CopyOver(const std::string& source, const std::string& target) {
@@ -127,13 +122,11 @@ bool WindowsInstallerServices::CopyOver(const std::string& source, const std::st
 }
 
 bool WindowsInstallerServices::WriteNewFile(const std::string& path, std::string_view bytes) {
-    const FileResult result = ::WriteNewFile(path, bytes);
-    if (!result.ok) Log(result.error);
-    return result.ok;
+    return instance_.WriteNewFile(path, bytes);
 }
 
 void WindowsInstallerServices::RemoveFile(const std::string& path) {
-    DeleteFileA(path.c_str());
+    instance_.RemoveFile(path);
 }
 
 void WindowsInstallerServices::ClearFolderTree(const std::string& folder) {
@@ -163,14 +156,12 @@ bool WindowsInstallerServices::DeleteAtRestart(const std::string& path) {
 }
 
 std::optional<std::string> WindowsInstallerServices::ShortPath(const std::string& path) {
-    return ShortPathName(path);
+    return instance_.ShortPath(path);
 }
 
 std::string WindowsInstallerServices::ReadRegistryText(RegistryHive hive, const std::string& key,
                                                        const std::string& value) {
-    RegistryKey opened;
-    if (!opened.Open(Root(hive), key, KEY_READ)) return {};
-    return opened.ReadText(value).value_or(std::string());
+    return instance_.ReadRegistryText(hive, key, value);
 }
 
 bool WindowsInstallerServices::WriteRegistryText(RegistryHive hive, const std::string& key,
@@ -196,5 +187,5 @@ void WindowsInstallerServices::DeleteRegistryKey(RegistryHive hive, const std::s
 }
 
 void WindowsInstallerServices::Log(std::string_view line) {
-    LogDiagnostic(line);
+    instance_.Log(line);
 }

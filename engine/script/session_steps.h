@@ -9,7 +9,8 @@
 // order of the run. Other subsystems supply them by overriding. ClearComponents and
 // DefinePredefinedComponent act on the component model; the setup instance (setup_instance.h)
 // gives Bootstrap, PatchMode, ResumeCleanup, RefreshUninstallLink and WriteInstanceData; every
-// other default does nothing.
+// other default does nothing. Every member is defined here, so that the command families, which
+// run Bootstrap and EnsureMedia through these steps, need no part of the runner's library.
 //
 // This is the one list of the steps whose subsystems are not built yet: every default below
 // does nothing because its owner does not exist so far.
@@ -26,11 +27,15 @@ class SessionSteps {
     // Prologue, in this order.
     // Empties the component model and fills its sizes from the script's component sizes; the
     // installed baseline becomes 0.
-    virtual void ClearComponents(RunContext& run);
+    virtual void ClearComponents(RunContext& run) {
+        run.components.Reset(run.script.ComponentSizes);
+    }
     // Identity, folders, maintenance detection, the Bootstrap variables, the instance data.
     virtual void Bootstrap(RunContext&) {}
     // Defines "ZOND-PREDEF-COMPONENT", selected, as Define Component defines a component.
-    virtual void DefinePredefinedComponent(RunContext& run);
+    virtual void DefinePredefinedComponent(RunContext& run) {
+        run.components.Define(kPredefinedComponent, "", true);
+    }
     // The instance data of the installed product, when the patch package exists.
     virtual void PatchMode(RunContext&) {}
     // Removes the resume entries from the Run keys.

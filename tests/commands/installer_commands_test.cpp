@@ -22,12 +22,13 @@ constexpr char kRevision[] = "{C0DE5A20-3B4C-4D5E-8F60-718293A4B5C6}";
 const std::string kUserCache = std::string("C:\\Users\\u\\AppData\\Local\\") + kRevision + "\\";
 const std::string kCommonCache = std::string("C:\\ProgramData\\") + kRevision + "\\";
 const std::string kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const std::string kIdentCache = std::string("SOFTWARE\\Halvorne\\Corvelle\\Ident.Cache\\") + kProduct;
+const std::string kIdentCache =
+    std::string("SOFTWARE\\Halvorne\\Corvelle\\Ident.Cache\\") + kProduct;
 const std::vector<std::string> kNoErrors;
 
 std::string Header(const std::string& revision = kRevision, const std::string& title = "Demo") {
-    return std::string("@product-code ") + kProduct + "\n@revision-code " + revision +
-           "\n@title " + title + "\n";
+    return std::string("@product-code ") + kProduct + "\n@revision-code " + revision + "\n@title " +
+           title + "\n";
 }
 
 // A fixture whose setup folder C:\setup\ holds the program, its package and resources.
@@ -50,9 +51,10 @@ struct ApplyFixture : RunFixture {
 
 TEST(ApplyChanges, AnInstallationIsCachedAndRegistered) {
     ApplyFixture f;
-    ASSERT_TRUE(f.Apply(Header(), "Set Variable | ALLUSERS | FALSE\n"
-                                  "Set Variable | TARGETDIR | C:\\Apps\\Demo\\\n"
-                                  "Apply Changes | Progress | RESULT | TRUE | FALSE\n"));
+    ASSERT_TRUE(f.Apply(Header(),
+                        "Set Variable | ALLUSERS | FALSE\n"
+                        "Set Variable | TARGETDIR | C:\\Apps\\Demo\\\n"
+                        "Apply Changes | Progress | RESULT | TRUE | FALSE\n"));
     EXPECT_EQ(f.Value("RESULT"), "COMPLETE");
     ASSERT_EQ(f.installer.sessions.size(), 1u);
     const SessionRequest& request = f.installer.sessions[0].request;
@@ -105,8 +107,9 @@ TEST(ApplyChanges, ARunFromTheCacheCopiesNothingOntoItself) {
     for (const char* name : {"setup.exe", "setup.msi", "setup.res", "qor.dll"}) {
         f.installer.files[kUserCache + name] = std::string("cached ") + name;
     }
-    ASSERT_TRUE(f.Apply(Header(), "Set Variable | ALLUSERS | FALSE\n"
-                                  "Apply Changes | Progress | RESULT | TRUE | FALSE\n"));
+    ASSERT_TRUE(f.Apply(Header(),
+                        "Set Variable | ALLUSERS | FALSE\n"
+                        "Apply Changes | Progress | RESULT | TRUE | FALSE\n"));
     EXPECT_EQ(f.Value("RESULT"), "COMPLETE");
     for (const auto& [source, target] : f.installer.copies) {
         EXPECT_NE(source, target) << "copied onto itself";
@@ -142,8 +145,7 @@ TEST(ApplyChanges, ARemovalDeletesTheCacheAndTheKeysOfBothHives) {
         EXPECT_EQ(f.Registry(hive, kUninstall + "Demo", "DisplayName"), "");
         EXPECT_EQ(f.Registry(hive, kIdentCache, ""), "");
     }
-    EXPECT_EQ(f.Registry(RegistryHive::kCurrentUser, kUninstall + "Other", "DisplayName"),
-              "Other");
+    EXPECT_EQ(f.Registry(RegistryHive::kCurrentUser, kUninstall + "Other", "DisplayName"), "Other");
     EXPECT_TRUE(f.session.removed_in_run);
 }
 
@@ -175,8 +177,9 @@ TEST(ApplyChanges, ACacheThatCannotMoveIsDeletedAtRestartWhereItIs) {
 TEST(ApplyChanges, AnAdvertisementMarksTheCacheAndDropsTheEntry) {
     ApplyFixture f;
     PlantCache(f.installer, kUserCache);
-    ASSERT_TRUE(f.Apply(Header(), "Set Variable | ALLUSERS | FALSE\n"
-                                  "Apply Changes | | RESULT | FALSE | FALSE\n"));
+    ASSERT_TRUE(f.Apply(Header(),
+                        "Set Variable | ALLUSERS | FALSE\n"
+                        "Apply Changes | | RESULT | FALSE | FALSE\n"));
     EXPECT_TRUE(f.installer.sessions.at(0).request.advertise);
     EXPECT_TRUE(f.installer.FolderExists(kUserCache + "__ad"));
     EXPECT_EQ(f.Registry(RegistryHive::kCurrentUser, kUninstall + "Demo", "DisplayName"), "");
@@ -184,8 +187,9 @@ TEST(ApplyChanges, AnAdvertisementMarksTheCacheAndDropsTheEntry) {
 
     ApplyFixture again;
     again.installer.CreateFolderTree(kUserCache + "__ad\\");
-    ASSERT_TRUE(again.Apply(Header(), "Set Variable | ALLUSERS | FALSE\n"
-                                      "Apply Changes | | RESULT | TRUE | FALSE\n"));
+    ASSERT_TRUE(again.Apply(Header(),
+                            "Set Variable | ALLUSERS | FALSE\n"
+                            "Apply Changes | | RESULT | TRUE | FALSE\n"));
     EXPECT_FALSE(again.installer.FolderExists(kUserCache + "__ad"));
 }
 
@@ -205,10 +209,10 @@ TEST(ApplyChanges, NamesThatWouldReachOutsideTheInstanceAreRefused) {
             ApplyFixture f;
             PlantCache(f.installer, kUserCache);
             f.installer.files["C:\\Users\\u\\AppData\\Local\\other.txt"] = "keep";
-            ASSERT_TRUE(f.Apply(Header(c.revision, c.title),
-                                std::string("Set Variable | ALLUSERS | FALSE\n"
-                                            "Apply Changes | | RESULT | ") +
-                                    action + "\n"));
+            ASSERT_TRUE(
+                f.Apply(Header(c.revision, c.title), std::string("Set Variable | ALLUSERS | FALSE\n"
+                                                                 "Apply Changes | | RESULT | ") +
+                                                         action + "\n"));
             EXPECT_TRUE(f.installer.FileExists("C:\\Users\\u\\AppData\\Local\\other.txt"))
                 << c.what << ", " << action;
             EXPECT_EQ(f.Registry(RegistryHive::kCurrentUser, kUninstall + "Other", "DisplayName"),
@@ -234,8 +238,11 @@ TEST(ApplyChanges, TheSessionsAnswersBecomeTheResultWords) {
         const char* reboot;
         bool cached;
     } cases[] = {
-        {{-1, "This installation package could not be opened", ""}, "ERROR",
-         "This installation package could not be opened", "FALSE", false},
+        {{-1, "This installation package could not be opened", ""},
+         "ERROR",
+         "This installation package could not be opened",
+         "FALSE",
+         false},
         {{0, "", ""}, "CANCEL", "", "FALSE", false},
         {{1, "", ""}, "COMPLETE", "", "FALSE", true},
         {{2, "", ""}, "REBOOT", "", "TRUE", true},
@@ -243,8 +250,9 @@ TEST(ApplyChanges, TheSessionsAnswersBecomeTheResultWords) {
     for (const auto& c : cases) {
         ApplyFixture f;
         f.installer.session_answer = [&](const SessionRequest&) { return c.outcome; };
-        ASSERT_TRUE(f.Apply(Header(), "Set Variable | ALLUSERS | FALSE\n"
-                                      "Apply Changes | | $OUT$ | TRUE | FALSE\n"));
+        ASSERT_TRUE(f.Apply(Header(),
+                            "Set Variable | ALLUSERS | FALSE\n"
+                            "Apply Changes | | $OUT$ | TRUE | FALSE\n"));
         EXPECT_EQ(f.Value("OUT").value_or("<undefined>"), c.result);
         EXPECT_EQ(f.Value("LASTERROR").value_or("<undefined>"), c.last_error) << c.result;
         EXPECT_EQ(f.Value("REBOOTCOMPUTER").value_or("<undefined>"), c.reboot) << c.result;
@@ -307,23 +315,22 @@ const std::string kGerman = kSupport + "translations.German";
 TEST(ApplyChanges, ALanguageSetsProductLanguageAndWritesTheTranslatedNames) {
     for (const bool language : {true, false}) {
         ApplyFixture f;
-        f.translation_files.files = {{kMap, "dialog\n"}, {kGerman, "Hallo\n"},
-                                     {kSupport + "Demo.mtx", "{K}\n"}};
+        f.translation_files.files = {
+            {kMap, "dialog\n"}, {kGerman, "Hallo\n"}, {kSupport + "Demo.mtx", "{K}\n"}};
         f.branches.Set("Create Shortcut", [](RunContext& run, const Statement&) {
             run.session.installer_translations.shortcuts.push_back(
                 {"P0000ABCD_1", "Deinst~1|Deinstallieren 'x'", "Entfernt"});
             return BranchOutcome::kContinue;
         });
-        ASSERT_TRUE(f.Apply(Header(), std::string(language ? "Set Variable | LANGUAGE | German\n"
-                                                           : "") +
-                                          "Create Shortcut\n"
-                                          "Apply Changes | | RESULT | TRUE | FALSE\n"));
+        ASSERT_TRUE(
+            f.Apply(Header(), std::string(language ? "Set Variable | LANGUAGE | German\n" : "") +
+                                  "Create Shortcut\n"
+                                  "Apply Changes | | RESULT | TRUE | FALSE\n"));
         ASSERT_EQ(f.installer.sessions.size(), 1u);
         const auto& table = f.installer.sessions[0].property_table;
-        const bool has_language =
-            std::find(table.begin(), table.end(),
-                      std::pair<std::string, std::string>("ProductLanguage", "1031")) !=
-            table.end();
+        const bool has_language = std::find(table.begin(), table.end(),
+                                            std::pair<std::string, std::string>(
+                                                "ProductLanguage", "1031")) != table.end();
         EXPECT_EQ(has_language, language);
         if (!language) {
             EXPECT_TRUE(f.installer.row_updates.empty()) << "the package is not touched";
@@ -371,8 +378,9 @@ TEST(IsMsiSetupInstalled, AnswersForTheNormalisedCode) {
 
 TEST(TransformInstance, ANewInstanceGetsNewCodesAndBootstrapsAgain) {
     ApplyFixture f;
-    ASSERT_TRUE(f.Apply(Header(), "Set Variable | NEWINSTANCE | TRUE\nTransform Instance\n"
-                                  "Apply Changes | | RESULT | TRUE | FALSE\n"));
+    ASSERT_TRUE(f.Apply(Header(),
+                        "Set Variable | NEWINSTANCE | TRUE\nTransform Instance\n"
+                        "Apply Changes | | RESULT | TRUE | FALSE\n"));
     EXPECT_EQ(f.script.ProductCode, "{11111111-1111-1111-1111-111111111111}");
     EXPECT_EQ(f.script.RevisionCode, "{22222222-2222-2222-2222-222222222222}");
     EXPECT_EQ(std::count(f.steps.calls.begin(), f.steps.calls.end(), "Bootstrap"), 2);
@@ -389,9 +397,8 @@ TEST(TransformInstance, ANewInstanceGetsNewCodesAndBootstrapsAgain) {
                                                   (patch ? "TRUE" : "FALSE") +
                                                   "\nTransform Instance\n"));
         EXPECT_EQ(unchanged.script.ProductCode, kProduct) << situation;
-        EXPECT_EQ(std::count(unchanged.steps.calls.begin(), unchanged.steps.calls.end(),
-                             "Bootstrap"),
-                  1)
+        EXPECT_EQ(
+            std::count(unchanged.steps.calls.begin(), unchanged.steps.calls.end(), "Bootstrap"), 1)
             << situation;
     }
 }

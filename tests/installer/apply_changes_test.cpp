@@ -139,8 +139,7 @@ std::string ProbeListing(const std::string& record, const std::string& identity,
 
 std::string Identity(const std::string& product, const std::string& revision,
                      const std::string& title) {
-    return "@product-code " + product + "\n@revision-code " + revision + "\n@title " + title +
-           "\n";
+    return "@product-code " + product + "\n@revision-code " + revision + "\n@title " + title + "\n";
 }
 
 struct Probe {
@@ -158,8 +157,9 @@ Probe MakeProbe(const std::string& name, const std::string& listing_extra = "",
     return probe;
 }
 
-std::map<std::string, std::string> RunAndRecord(const std::string& program, const std::string& record,
-                                       const std::string& arguments = "/s") {
+std::map<std::string, std::string> RunAndRecord(const std::string& program,
+                                                const std::string& record,
+                                                const std::string& arguments = "/s") {
     DeleteFileA(record.c_str());
     EXPECT_EQ(RunSetup(program, arguments, FolderOf(record) + "temp\\"), 0) << program;
     return ReadRecord(record);
@@ -236,8 +236,8 @@ TEST_F(CachedProbe, CTheCachedCopyInstallsAgain) {
     EXPECT_EQ(values["MAINTENANCE"], "TRUE");
     EXPECT_EQ(values["NEWINSTANCE"], "FALSE");
     EXPECT_EQ(values["RESULT"], "COMPLETE") << values["LASTERROR"];
-    for (const char* name : {"setup.exe", "setup.msi", "setup.res", "qor.dll", "setup.dat",
-                             "instance.dat"}) {
+    for (const char* name :
+         {"setup.exe", "setup.msi", "setup.res", "qor.dll", "setup.dat", "instance.dat"}) {
         EXPECT_TRUE(PathExists(cache + name)) << name;
     }
     EXPECT_EQ(MsiQueryProductStateA(kProduct), INSTALLSTATE_DEFAULT);
@@ -245,8 +245,8 @@ TEST_F(CachedProbe, CTheCachedCopyInstallsAgain) {
 
 TEST_F(CachedProbe, DTheUninstallEntryRemovesTheProductAndItsCache) {
     const std::string cache = CacheOf(kRevision);
-    const std::string command = ReadText(HKEY_CURRENT_USER, std::string(kUninstallKey) + kTitle,
-                                         "UninstallString");
+    const std::string command =
+        ReadText(HKEY_CURRENT_USER, std::string(kUninstallKey) + kTitle, "UninstallString");
     ASSERT_EQ(command.rfind("\"" + cache + "setup.exe\"", 0), 0u) << command;
     auto values = RunAndRecord(cache + "setup.exe", original.record, "/s REMOVE=TRUE MODIFY=FALSE");
     EXPECT_EQ(values["RESULT"], "COMPLETE") << values["LASTERROR"];

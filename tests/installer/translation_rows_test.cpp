@@ -16,8 +16,8 @@
 #include "fake_msi.h"
 #include "installer_database.h"
 #include "installer_services_windows.h"
-#include "instance_system_windows.h"
 #include "installer_translations.h"
+#include "instance_system_windows.h"
 
 namespace {
 
@@ -38,8 +38,10 @@ std::vector<std::string> ShortcutRow(const std::string& package, const char* fol
     if (MsiOpenDatabaseA(package.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) {
         return {"(no database)"};
     }
-    const std::string query = std::string("SELECT `Name`, `Description` FROM `Shortcut` WHERE "
-                                          "`Directory_`='") + folder + "'";
+    const std::string query = std::string(
+                                  "SELECT `Name`, `Description` FROM `Shortcut` WHERE "
+                                  "`Directory_`='") +
+                              folder + "'";
     MSIHANDLE view = 0;
     MSIHANDLE record = 0;
     std::vector<std::string> row;
@@ -105,10 +107,9 @@ TEST(TranslatedNames, TravelInARecordAndNothingToWriteOpensNothing) {
     EXPECT_EQ(queries,
               (std::vector<std::string>{"UPDATE `ProgId` SET `Description`=? WHERE `ProgId`=?",
                                         "UPDATE `ProgId` SET `ProgId`=? WHERE `ProgId`=?"}));
-    EXPECT_EQ(texts, (std::vector<std::pair<UINT, std::string>>{{1, "Sonde's Datei"},
-                                                                 {2, "Probe.File"},
-                                                                 {1, "Sonde.Datei"},
-                                                                 {2, "Probe.File"}}));
+    EXPECT_EQ(texts,
+              (std::vector<std::pair<UINT, std::string>>{
+                  {1, "Sonde's Datei"}, {2, "Probe.File"}, {1, "Sonde.Datei"}, {2, "Probe.File"}}));
     const std::vector<std::string> calls = fake.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "MsiDatabaseCommit"), 1);
 }
