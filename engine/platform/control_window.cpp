@@ -22,6 +22,28 @@ bool Named(std::string_view property, std::initializer_list<std::string_view> na
     return false;
 }
 
+// The system cursor of a cursor value of a dialog file (crArrow -2 ... crSizeAll -22); nothing
+// for crDefault (0), crNone (-1 hides it) and values without a system cursor.
+std::optional<LPCSTR> SystemCursor(std::int64_t cursor) {
+    switch (cursor) {
+        case -2: return IDC_ARROW;
+        case -3: return IDC_CROSS;
+        case -4: return IDC_IBEAM;
+        case -6: return IDC_SIZENESW;
+        case -7: return IDC_SIZENS;
+        case -8: return IDC_SIZENWSE;
+        case -9: return IDC_SIZEWE;
+        case -10: return IDC_UPARROW;
+        case -11: return IDC_WAIT;
+        case -18: return IDC_NO;
+        case -19: return IDC_APPSTARTING;
+        case -20: return IDC_HELP;
+        case -21: return IDC_HAND;
+        case -22: return IDC_SIZEALL;
+        default: return std::nullopt;
+    }
+}
+
 COLORREF ColorOf(const DialogColor& color) {
     return color.system ? GetSysColor(color.system_index) : static_cast<COLORREF>(color.rgb);
 }
@@ -470,6 +492,20 @@ LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM
 
 bool WindowedControl::OnOwnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     switch (message) {
+        case WM_SETCURSOR: {
+            // The control's Cursor over its client area (a hand over a link-like label, say).
+            const std::int64_t cursor = Integer("Cursor");
+            if (LOWORD(lparam) != HTCLIENT || cursor == 0) return false;
+            if (cursor == -1) {
+                SetCursor(nullptr);
+            } else if (const std::optional<LPCSTR> shape = SystemCursor(cursor)) {
+                SetCursor(LoadCursorA(nullptr, *shape));
+            } else {
+                return false;
+            }
+            result = TRUE;
+            return true;
+        }
         case WM_ERASEBKGND:
             // A group box draws its frame and caption only: its inside is the background.
             if (!Is(ControlKind::kGroupBox)) return false;
@@ -508,6 +544,9 @@ LRESULT CALLBACK WindowedControl::OwnWindowProc(HWND window, UINT message, WPARA
     if (control == nullptr) return DefWindowProcA(window, message, wparam, lparam);
     LRESULT result = 0;
     if (ReflectToChild(message, wparam, lparam, result)) return result;
+    if (message == WM_SETCURSOR && control->OnOwnMessage(message, wparam, lparam, result)) {
+        return result;
+    }
     switch (message) {
         case WM_NCDESTROY:
             RemovePropA(window, kControlProperty);

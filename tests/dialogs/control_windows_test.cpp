@@ -89,10 +89,17 @@ TEST_F(ControlWindowsTest, HostileSizesAreClampedAndTheDialogStillShows) {
           {{"Left", "-2000000000"}, {"Top", "2000000000"}, {"Width", "2000000000"},
            {"Height", "-5"}, {"ParentFont", "False"}, {"Font.Height", "10000"}}},
          {K::kLabel, "Zero", {{"Caption", "zero"}, {"ParentFont", "False"}, {"Font.Height", "0"}}},
-         {K::kButton, "Fine", {{"Left", "10"}, {"Top", "10"}, {"Width", "50"}, {"Height", "20"}}}});
+         {K::kButton, "Fine", {{"Left", "10"}, {"Top", "10"}, {"Width", "50"}, {"Height", "20"}}},
+         {K::kImage, "Poster", {{"Width", "100000"}, {"Height", "50"}}}});
     dialog.Form().SetPropertyText("ClientWidth", "2000000000");
+    // A picture far larger than the screen (1024 x 768).
+    PropertyValue poster;
+    poster.picture.format = PictureFormat::Png;
+    poster.picture.width = 2400;
+    poster.picture.height = 1800;
+    poster.picture.pixels.assign(2400u * 1800u, 0xFF3366CCu);
+    bench.Control(dialog, "Poster").Sub("Picture")->Set("Data", std::move(poster));
     bench.runtime->PrepareDialog("1");
-    dialog.Form().SetInteger("Visible", 1);
     const int dpi = SystemDpi();
     HWND huge = WindowOf(bench.Control(dialog, "Huge"));
     ASSERT_NE(huge, nullptr);
@@ -111,6 +118,10 @@ TEST_F(ControlWindowsTest, HostileSizesAreClampedAndTheDialogStillShows) {
     EXPECT_EQ(zero_font.lfHeight, -ScaleToDpi(kDefaultFontHeight, dpi));
     EXPECT_TRUE(IsWindowVisible(WindowOf(dialog.Form())));
     EXPECT_NE(WindowOf(bench.Control(dialog, "Fine")), nullptr);
+    HWND poster_window = WindowOf(bench.Control(dialog, "Poster"));
+    const RECT poster_bounds = BoundsInParent(poster_window);
+    EXPECT_EQ(poster_bounds.right - poster_bounds.left, ScaleToDpi(kMaxExtent, dpi));
+    EXPECT_TRUE(RedrawWindow(poster_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
 }
 
 TEST_F(ControlWindowsTest, DialogAndControlsAreFoundByCaptionAndName) {

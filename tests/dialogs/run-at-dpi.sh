@@ -30,7 +30,9 @@ if [ "$(cat "$prefix/.qor-dpi" 2>/dev/null || true)" != "$dpi" ]; then
     echo "$dpi" >"$prefix/.qor-dpi"
 fi
 # The server and Wine's services start without our standard streams: a process holding CTest's
-# output pipe would keep CTest waiting after the test.
+# output pipe would keep CTest waiting after the test. A server still up from the set-up ends
+# first.
+stop
 WINEPREFIX=$prefix $server -p </dev/null >/dev/null 2>&1
 run wineboot -u </dev/null >/dev/null 2>&1 || true
 rc=0

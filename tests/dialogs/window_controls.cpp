@@ -41,7 +41,7 @@ void* FindItem(HWND tree, HTREEITEM item, std::size_t node) {
 void ShownWindowFactory::BeforePreparation(
     DialogControl& form, std::span<const std::unique_ptr<DialogControl>> components) {
     WindowControlFactory::BeforePreparation(form, components);
-    if (show_) form.SetInteger("Visible", 1);
+    form.SetInteger("Visible", 1);
 }
 
 HWND WindowOf(const DialogControl& control) {
@@ -166,7 +166,7 @@ void WindowUser::ReleaseKey(DialogControl& control) {
 }
 
 ControlSetup WindowControls() {
-    return {"Windows", [] { return std::make_unique<ShownWindowFactory>(false); },
+    return {"Windows", [] { return std::make_unique<ShownWindowFactory>(); },
             [] { return std::make_unique<WindowUser>(); }};
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The binding over real windows: the engine's control factory (dialogs left hidden unless a test
-// shows them: under Xvfb without a window manager Wine spends about 2 s on destroying a shown
-// top-level window), and a user who acts through window messages: characters typed
+// The binding over real windows: the engine's control factory, with every prepared dialog shown
+// as the wizard shows it, and a user who acts through window messages: characters typed
 // with WM_CHAR, clicks with BM_CLICK, selections with LB_, CB_ and TVM_ messages and the
 // notifications a real click sends. Controls that have no window of their own in this build
 // (the frames of the shell controls) are acted on as the model user does.
@@ -18,13 +17,8 @@ namespace dialogtest {
 
 class ShownWindowFactory : public WindowControlFactory {
   public:
-    // `show`: every prepared dialog is shown, as the wizard shows it.
-    explicit ShownWindowFactory(bool show) : show_(show) {}
     void BeforePreparation(DialogControl& form,
                            std::span<const std::unique_ptr<DialogControl>> components) override;
-
-  private:
-    bool show_;
 };
 
 class WindowUser : public ModelUser {
