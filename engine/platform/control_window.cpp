@@ -359,8 +359,10 @@ void WindowedControl::ShowProperty(std::string_view property) {
             if (WindowedControl* pages = ParentControl()) pages->ShowActivePage();
         } else {
             const bool visible = Integer("Visible") != 0;
+            const bool was_visible = IsWindowVisible(window_) != FALSE;
             ShowWindow(window_, visible ? (Kind() == ControlKind::kForm ? SW_SHOW : SW_SHOWNA)
                                         : SW_HIDE);
+            if (Kind() == ControlKind::kForm && visible && !was_visible) FocusFirstControl();
         }
     } else if (Named(property, {"Enabled"})) {
         EnableWindow(window_, Enabled() ? TRUE : FALSE);
@@ -544,6 +546,10 @@ LRESULT CALLBACK WindowedControl::OwnWindowProc(HWND window, UINT message, WPARA
     if (control == nullptr) return DefWindowProcA(window, message, wparam, lparam);
     LRESULT result = 0;
     if (ReflectToChild(message, wparam, lparam, result)) return result;
+    if (control->Kind() == ControlKind::kForm &&
+        control->OnDialogKeys(message, wparam, lparam, result)) {
+        return result;
+    }
     if (message == WM_SETCURSOR && control->OnOwnMessage(message, wparam, lparam, result)) {
         return result;
     }
@@ -578,4 +584,50 @@ LRESULT CALLBACK WindowedControl::OwnWindowProc(HWND window, UINT message, WPARA
             break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// ---- The dialog window's keyboard interface -------------------------------------------------------
+
+WindowedControl* WindowedControl::ButtonWith(const char* property) {
+    std::vector<DialogControl*> pending(Children().begin(), Children().end());
+    while (!pending.empty()) {
+        DialogControl* control = pending.back();
+        pending.pop_back();
+        auto* button = dynamic_cast<WindowedControl*>(control);
+        if (button != nullptr && button->Is(ControlKind::kButton) && button->window_ != nullptr &&
+            button->Integer(property) != 0 && IsWindowVisible(button->window_) &&
+            IsWindowEnabled(button->window_)) {
+            return button;
+        }
+        pending.insert(pending.end(), control->Children().begin(), control->Children().end());
+    }
+    return nullptr;
+}
+
+// The wizard's message loop passes keys through IsDialogMessage: Enter asks for the default
+// button (DM_GETDEFID) and clicks it, Escape sends IDCANCEL, which clicks the cancel button.
+bool WindowedControl::OnDialogKeys(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    if (message == DM_GETDEFID) {
+        WindowedControl* button = ButtonWith("Default");
+        result = button != nullptr ? MAKELRESULT(GetDlgCtrlID(button->window_), DC_HASDEFID) : 0;
+        return true;
+    }
+    if (message == WM_COMMAND && lparam == 0 && LOWORD(wparam) == IDCANCEL) {
+        if (WindowedControl* button = ButtonWith("Cancel")) {
+            SendMessageA(button->window_, BM_CLICK, 0, 0);
+        }
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+// A dialog that is shown puts the focus on its ActiveControl, or on its first control in tab
+// order, so the keyboard works at once.
+void WindowedControl::FocusFirstControl() {
+    auto* active = dynamic_cast<WindowedControl*>(Value("ActiveControl").component);
+    HWND target = active != nullptr && active->window_ != nullptr && IsWindowVisible(active->window_)
+                      ? active->window_
+                      : GetNextDlgTabItem(window_, nullptr, FALSE);
+    if (target != nullptr) SetFocus(target);
 }

@@ -96,6 +96,11 @@ class WindowedControl : public DialogControl {
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                          UINT_PTR id, DWORD_PTR data);
     WindowedControl* ParentControl() const;
+    // The dialog window: its keyboard interface (the default and cancel buttons, the first
+    // focus when it is shown).
+    bool OnDialogKeys(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    WindowedControl* ButtonWith(const char* property);
+    void FocusFirstControl();
     HWND ParentWindow() const;
 
     // Texts, edits and buttons (control_window_text.cpp).

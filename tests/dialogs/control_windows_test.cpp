@@ -285,5 +285,31 @@ TEST_F(ControlWindowsTest, MaskEditAppliesItsMaskWhileTyping) {
     EXPECT_EQ(WindowText(edit), "01/02/2003");
 }
 
+TEST_F(ControlWindowsTest, ShownDialogFocusesItsFirstControlAndAnswersEnterAndEscape) {
+    TPoolTemplate& dialog = bench.Build(
+        "1", "Keys.dfm",
+        {{K::kLabel, "Label1", {{"Caption", "Name:"}}},
+         {K::kEdit, "Second", {{"TabOrder", "1"}, {"Width", "80"}, {"Height", "20"}}},
+         {K::kEdit, "First", {{"TabOrder", "0"}, {"Width", "80"}, {"Height", "20"}}},
+         {K::kButton, "Next", {{"Default", "True"}, {"Width", "80"}, {"Height", "20"}}},
+         {K::kButton, "Quit", {{"Cancel", "True"}, {"Width", "80"}, {"Height", "20"}}}});
+    std::string clicked;
+    for (const char* name : {"Next", "Quit"}) {
+        bench.Control(dialog, name).Attach(
+            ControlEvent::kClick,
+            {"Test", [&clicked](DialogControl& control) { clicked += control.Name() + ";"; }});
+    }
+    bench.runtime->PrepareDialog("1");
+    HWND form = WindowOf(dialog.Form());
+    EXPECT_EQ(GetFocus(), WindowOf(bench.Control(dialog, "First")));
+    EXPECT_EQ(LOWORD(SendMessageA(form, DM_GETDEFID, 0, 0)),
+              GetDlgCtrlID(WindowOf(bench.Control(dialog, "Next"))));
+    for (WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_ESCAPE}}) {
+        MSG down{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(form, &down));
+    }
+    EXPECT_EQ(clicked, "Next;Quit;");
+}
+
 }  // namespace
 }  // namespace dialogtest
