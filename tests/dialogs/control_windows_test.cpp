@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "control_geometry.h"
 #include "control_window_name.h"
@@ -164,33 +165,17 @@ end)");
 
 TEST_F(ControlWindowsTest, SupportFilesAreShownReadOnlyWithoutHint) {
     bench.files.AddFile(kFolder + "\\license.txt", "Terms\r\nof use\r\n");
-    bench.files.AddFile(kFolder + "\\readme.rtf",
-                        "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0 Read {\\b me} first.\\par}");
     TPoolTemplate& dialog = bench.Build("1", "Docs.dfm",
                                         {{K::kMemo, "License", {{"Tag", "2"}}},
                                          {K::kRichEdit, "Readme", {{"Tag", "1"}}},
                                          {K::kMemo, "Notes", {{"Hint", "NOTES"}}}});
     bench.Set("NOTES", "mine");
-    // The rich edit reads the file itself: it must exist on disk.
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string rtf = std::string(temp) + "qor readme " + std::to_string(GetCurrentProcessId()) + ".rtf";
-    HANDLE file = CreateFileA(rtf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0 Read {\\b me} first.\\par}";
-    DWORD written = 0;
-    WriteFile(file, rich.data(), static_cast<DWORD>(rich.size()), &written, nullptr);
-    CloseHandle(file);
     bench.runtime->PrepareDialog("1");
     HWND license = WindowOf(bench.Control(dialog, "License"));
     EXPECT_EQ(WindowText(license), "Terms\r\nof use");
     EXPECT_TRUE(HasStyle(license, ES_READONLY));
     EXPECT_FALSE(HasStyle(WindowOf(bench.Control(dialog, "Notes")), ES_READONLY));
-    // The model names the support file it found; shown from disk as rich text.
-    bench.Control(dialog, "Readme").ShowDocumentFile(rtf);
-    HWND readme = WindowOf(bench.Control(dialog, "Readme"));
-    EXPECT_EQ(WindowText(readme).substr(0, 15), "Read me first.");
-    EXPECT_TRUE(HasStyle(readme, ES_READONLY));
-    DeleteFileA(rtf.c_str());
+    EXPECT_TRUE(HasStyle(WindowOf(bench.Control(dialog, "Readme")), ES_READONLY));
 }
 
 TEST_F(ControlWindowsTest, ProgressBarIsFullForProgressAbove100) {
@@ -309,6 +294,32 @@ TEST_F(ControlWindowsTest, ShownDialogFocusesItsFirstControlAndAnswersEnterAndEs
         EXPECT_TRUE(IsDialogMessageA(form, &down));
     }
     EXPECT_EQ(clicked, "Next;Quit;");
+}
+
+// Run without an X display (dialog_windows_no_display): Wine cannot make windows, the dialog is
+// its model alone and still binds.
+TEST(NoDisplay, DialogsLoadAndBindAsTheirModelAlone) {
+    if (std::getenv("QOR_NO_DISPLAY") == nullptr) GTEST_SKIP() << "run with a display";
+    DialogBench bench{WindowControls()};
+    bench.files.AddFile(kFolder + "\\Quiet.dfm", [] {
+        return qordialog::CompileDialogText(R"(
+object Quiet: TPoolTemplate
+  Caption = 'Quiet Page'
+  object Edit1: TEdit
+    Hint = 'NAME'
+  end
+end)").bytes;
+    }());
+    bench.files.AddFile(kFolder + "\\Quiet.dfm.qorf", "");
+    EXPECT_EQ(bench.runtime->LoadDialog("3", kFolder + "\\Quiet.dfm"), 0u);
+    TPoolTemplate& dialog = *bench.runtime->FindDialog("3");
+    bench.Set("NAME", "Ann");
+    bench.runtime->PrepareDialog("3");
+    EXPECT_EQ(dialog.Form().WindowHandle(), 0u);
+    EXPECT_EQ(dialog.FindComponent("Edit1")->WindowHandle(), 0u);
+    EXPECT_EQ(dialog.FindComponent("Edit1")->Text(), "Ann");
+    bench.user->Type(*dialog.FindComponent("Edit1"), "e");
+    EXPECT_EQ(bench.Value("NAME"), "Anne");
 }
 
 }  // namespace

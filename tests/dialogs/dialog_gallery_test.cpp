@@ -127,6 +127,16 @@ TEST_P(GalleryTest, EveryKindHasItsWindowAndThePageIsPhotographed) {
         EXPECT_TRUE(inside.right <= client.right + 1 && inside.bottom <= client.bottom + 1)
             << control->Name();
     }
+    if (page == "texts") {
+        // readme.rtf read as rich text from the support folder, license.txt as lines; both
+        // read-only, since they name no variable.
+        HWND readme = WindowOf(*dialog.FindComponent("RichEdit1"));
+        EXPECT_EQ(WindowText(readme).substr(0, 15), "Read me first.\r");
+        EXPECT_TRUE(GetWindowLongPtrA(readme, GWL_STYLE) & ES_READONLY);
+        HWND license = WindowOf(*dialog.FindComponent("Memo1"));
+        EXPECT_EQ(WindowText(license).substr(0, 17), "LICENCE AGREEMENT");
+        EXPECT_TRUE(GetWindowLongPtrA(license, GWL_STYLE) & ES_READONLY);
+    }
     EXPECT_TRUE(qortest::SaveScreenshot("gallery_" + page + "_" + std::to_string(SystemDpi())));
 }
 
