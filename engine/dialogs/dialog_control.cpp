@@ -47,6 +47,8 @@ constexpr KindDefault kKindDefaults[] = {
     {ControlKind::kPanel, "BevelWidth", 1},
     {ControlKind::kPanel, "Alignment", 2},
     {ControlKind::kGauge, "Kind", 1},
+    {ControlKind::kRzCheckBox, "Alignment", 1},
+    {ControlKind::kRzRadioButton, "Alignment", 1},
     {ControlKind::kGauge, "BackColor", kClWhite},
     {ControlKind::kShape, "Brush.Color", kClWhite},
     {ControlKind::kShape, "Pen.Width", 1},

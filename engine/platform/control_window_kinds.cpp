@@ -140,6 +140,8 @@ WindowRecipe RecipeFor(const DialogControl& control) {
         }
         case K::kLabel: {
             DWORD style = child | SS_NOTIFY | StaticAlignment(control);
+            // A label centred vertically (tlCenter) shows one line in the middle.
+            if (control.Integer("Layout") == 1) style |= SS_CENTERIMAGE;
             if (!On(control, "ShowAccelChar")) style |= SS_NOPREFIX;
             return {WC_STATICA, style, 0};
         }
@@ -170,9 +172,13 @@ WindowRecipe RecipeFor(const DialogControl& control) {
         case K::kRzBmpButton:
             return {WC_BUTTONA, child | BS_PUSHBUTTON, 0};
         case K::kRzCheckBox:
-            return {WC_BUTTONA, child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, 0};
-        case K::kRzRadioButton:
-            return {WC_BUTTONA, child | WS_TABSTOP | BS_AUTORADIOBUTTON | BS_MULTILINE, 0};
+        case K::kRzRadioButton: {
+            // The caption right of the box (taRightJustify) unless the file puts it left.
+            DWORD style = child | WS_TABSTOP | BS_MULTILINE |
+                          (control.Is(K::kRzCheckBox) ? BS_AUTOCHECKBOX : BS_AUTORADIOBUTTON);
+            if (control.Integer("Alignment") == 0) style |= BS_LEFTTEXT;
+            return {WC_BUTTONA, style, 0};
+        }
         case K::kListBox:
             return {WC_LISTBOXA, child | ListStyle(control), border};
         case K::kFileListBox:

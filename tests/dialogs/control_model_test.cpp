@@ -25,6 +25,32 @@ TEST(ControlKinds, TheThirtyEightClassesInTheirOrder) {
     EXPECT_FALSE(KindIs(ControlKind::kMaskEdit, ControlKind::kEdit));
 }
 
+// A dialog file stores only what differs from a new control of the kind; what it leaves out
+// has the kind's own value, not zero.
+TEST(ControlKinds, PropertiesAFileLeavesOutHaveTheKindsValue) {
+    struct Case {
+        ControlKind kind;
+        const char* property;
+        const char* text;
+    };
+    for (const Case& c : {Case{ControlKind::kEdit, "BorderStyle", "bsSingle"},
+                          Case{ControlKind::kListBox, "BorderStyle", "bsSingle"},
+                          Case{ControlKind::kPanel, "BevelOuter", "bvRaised"},
+                          Case{ControlKind::kPanel, "Alignment", "taCenter"},
+                          Case{ControlKind::kRzCheckBox, "Alignment", "taRightJustify"},
+                          Case{ControlKind::kShape, "Brush.Color", "16777215"},
+                          Case{ControlKind::kShape, "Pen.Width", "1"},
+                          Case{ControlKind::kGauge, "Kind", "gkHorizontalBar"},
+                          Case{ControlKind::kUpDown, "Orientation", "udVertical"},
+                          Case{ControlKind::kLabel, "Font.Color", "-16777208"},
+                          Case{ControlKind::kForm, "Visible", "False"},
+                          Case{ControlKind::kForm, "BorderStyle", "bsSizeable"}}) {
+        const DialogControl control(c.kind, "C", nullptr);
+        EXPECT_EQ(control.PropertyText(c.property), c.text)
+            << ClassNameOf(c.kind) << "." << c.property;
+    }
+}
+
 TEST(ControlKinds, EveryKindHasNameTagHintAndNoPropertyTwice) {
     for (const ControlKindInfo& info : ControlKinds()) {
         const DialogControl control(info.kind, "C", nullptr);
