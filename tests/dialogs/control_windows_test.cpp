@@ -40,9 +40,10 @@ bool HasStyle(HWND window, LONG_PTR bits) {
     return (GetWindowLongPtrA(window, GWL_STYLE) & bits) == bits;
 }
 
+// Dialogs shown as the wizard shows them.
 class ControlWindowsTest : public testing::Test {
   protected:
-    DialogBench bench{WindowControls()};
+    DialogBench bench{WindowControls(true)};
 };
 
 TEST_F(ControlWindowsTest, RunsAtTheDpiItWasStartedFor) {

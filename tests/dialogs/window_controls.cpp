@@ -41,7 +41,7 @@ void* FindItem(HWND tree, HTREEITEM item, std::size_t node) {
 void ShownWindowFactory::BeforePreparation(
     DialogControl& form, std::span<const std::unique_ptr<DialogControl>> components) {
     WindowControlFactory::BeforePreparation(form, components);
-    form.SetInteger("Visible", 1);
+    if (show_) form.SetInteger("Visible", 1);
 }
 
 HWND WindowOf(const DialogControl& control) {
@@ -165,8 +165,8 @@ void WindowUser::ReleaseKey(DialogControl& control) {
     SendMessageA(window, WM_KEYUP, VK_RIGHT, 0xC0000001);
 }
 
-ControlSetup WindowControls() {
-    return {"Windows", [] { return std::make_unique<ShownWindowFactory>(); },
+ControlSetup WindowControls(bool shown) {
+    return {"Windows", [shown] { return std::make_unique<ShownWindowFactory>(shown); },
             [] { return std::make_unique<WindowUser>(); }};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The binding over real windows: the engine's control factory, with every prepared dialog shown
-// as the wizard shows it, and a user who acts through window messages: characters typed
+// The binding over real windows: the engine's control factory (dialogs hidden unless shown: under
+// Xvfb without a window manager Wine spends about 2 s on each hide or destroy of a shown
+// top-level window), and a user who acts through window messages: characters typed
 // with WM_CHAR, clicks with BM_CLICK, selections with LB_, CB_ and TVM_ messages and the
 // notifications a real click sends. Controls that have no window of their own in this build
 // (the frames of the shell controls) are acted on as the model user does.
@@ -17,8 +18,13 @@ namespace dialogtest {
 
 class ShownWindowFactory : public WindowControlFactory {
   public:
+    // `show`: every prepared dialog is shown, as the wizard shows it.
+    explicit ShownWindowFactory(bool show) : show_(show) {}
     void BeforePreparation(DialogControl& form,
                            std::span<const std::unique_ptr<DialogControl>> components) override;
+
+  private:
+    bool show_;
 };
 
 class WindowUser : public ModelUser {
@@ -33,7 +39,8 @@ class WindowUser : public ModelUser {
     void ReleaseKey(DialogControl& control) override;
 };
 
-ControlSetup WindowControls();
+// `shown`: the dialogs are shown when prepared.
+ControlSetup WindowControls(bool shown = false);
 
 HWND WindowOf(const DialogControl& control);
 std::string WindowText(HWND window);
