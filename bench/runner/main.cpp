@@ -166,7 +166,11 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
         std::string Execute(const PluginCall& call) override { return call.variables; }
     } plugins;
     struct NoDialogs : WizardDialogs {
-        DialogResult ShowModal(const Statement&) override { return DialogResult::Next(); }
+        DialogResult ShowModal(const Statement&, std::uintptr_t) override { return DialogResult::Next(); }
+        DialogDisplayOutcome Display(const Statement&, bool, std::uintptr_t) override {
+            return {};
+        }
+        void Hide() override {}
     } dialogs;
     struct NoLanguageDialog : LanguageDialog {
         std::optional<std::size_t> Choose(const std::vector<std::string>&, std::size_t) override {

@@ -51,6 +51,31 @@ std::string CollapseBackslashes(std::string_view text) {
     return CollapseBackslashPairs(text);
 }
 
+// The navigation handlers, in the order they are attached (a TBitBtn, being a TButton, is
+// given Button1Click first and then BitBtn1Click, which takes its place).
+const ControlPreparation::Navigation ControlPreparation::kNavigation[] = {
+    {ControlKind::kLabel, ControlEvent::kClick, "Label1Click", &TPoolTemplate::Label1Click},
+    {ControlKind::kButton, ControlEvent::kClick, "Button1Click", &TPoolTemplate::Button1Click},
+    {ControlKind::kRzBmpButton, ControlEvent::kClick, "Button1Click",
+     &TPoolTemplate::Button1Click},
+    {ControlKind::kBitBtn, ControlEvent::kClick, "BitBtn1Click", &TPoolTemplate::BitBtn1Click},
+    {ControlKind::kSpeedButton, ControlEvent::kClick, "SpeedButton1Click",
+     &TPoolTemplate::SpeedButton1Click},
+    {ControlKind::kImage, ControlEvent::kClick, "Image1Click", &TPoolTemplate::Image1Click},
+    {ControlKind::kShape, ControlEvent::kMouseUp, "Shape1MouseUp", &TPoolTemplate::Shape1MouseUp},
+};
+
+void AttachNavigationHandlers(TPoolTemplate& dialog, DialogControl& control) {
+    TPoolTemplate* owner = &dialog;
+    for (const ControlPreparation::Navigation& navigation : ControlPreparation::kNavigation) {
+        if (!control.Is(navigation.kind)) continue;
+        const ControlPreparation::Handler handler = navigation.handler;
+        control.Attach(navigation.event,
+                       {std::string(navigation.name),
+                        [owner, handler](DialogControl& raised) { (owner->*handler)(raised); }});
+    }
+}
+
 ControlPreparation::ControlPreparation(DialogRuntime& runtime, TPoolTemplate& dialog)
     : runtime_(runtime),
       dialog_(dialog),
@@ -62,6 +87,7 @@ void ControlPreparation::Prepare(DialogControl& control, std::vector<DialogContr
     for (const Treatment& treatment : kTreatments) {
         if (control.Is(treatment.kind)) (this->*treatment.treat)(control);
     }
+    AttachNavigationHandlers(dialog_, control);
     if (control.Is(ControlKind::kTreeView) || control.Is(ControlKind::kCheckListBox)) {
         initial.push_back(&control);
     }
@@ -322,6 +348,11 @@ void ControlPreparation::TreeView(DialogControl& control) {
     control.SetInteger("ReadOnly", 1);
     if (control.Tag() == 1) FillComponentTree(control, services_.components);
     Attach(control, ControlEvent::kChange, "TreeView1Change", &TPoolTemplate::TreeView1Change);
+    if (control.Tag() == 1) {
+        Attach(control, ControlEvent::kMouseUp, "TreeView1MouseUp",
+               &TPoolTemplate::TreeView1MouseUp);
+        services_.screen.ShowComponentImages(control);
+    }
 }
 
 void ControlPreparation::CheckListBox(DialogControl& control) {

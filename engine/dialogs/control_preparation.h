@@ -10,7 +10,7 @@
 // One walk of PrepareDialog over a dialog's controls: each control gets the treatment of every
 // kind it belongs to, in the order of the kinds' table (a TBitBtn is treated as a TButton, then
 // as a TBitBtn): its text from the template, its value from the variable its hint names, the
-// role its Tag selects, and its write-back handlers.
+// role its Tag selects, its write-back handlers, and the navigation handlers of the wizard.
 class ControlPreparation {
   public:
     ControlPreparation(DialogRuntime& runtime, TPoolTemplate& dialog);
@@ -26,6 +26,14 @@ class ControlPreparation {
         void (ControlPreparation::*treat)(DialogControl&);
     };
     static const Treatment kTreatments[];
+    struct Navigation {
+        ControlKind kind;
+        ControlEvent event;
+        std::string_view name;
+        Handler handler;
+    };
+    static const Navigation kNavigation[];
+    friend void AttachNavigationHandlers(TPoolTemplate& dialog, DialogControl& control);
 
     // The expanded value of the variable the hint names, when that variable exists.
     std::optional<std::string> Value(const DialogControl& control) const;
@@ -88,6 +96,9 @@ class ControlPreparation {
     std::string upper_file_;
     std::string language_;
 };
+
+// Attaches the navigation handler of a label or button again (a progress update does so).
+void AttachNavigationHandlers(TPoolTemplate& dialog, DialogControl& control);
 
 // The position a progress display shows for the text of PROGRESS: the integer, 0 below 0, 100
 // above 100, and 100 for a text that is no integer.

@@ -25,3 +25,20 @@ class DialogFileSystem {
     // False when the folder cannot be made current.
     virtual bool SetCurrentFolder(const std::string& path) = 0;
 };
+
+// Makes a folder current for its lifetime (an empty folder: none) and puts the previous one
+// back on every exit.
+class CurrentDirectoryScope {
+  public:
+    CurrentDirectoryScope(DialogFileSystem& files, const std::string& folder)
+        : files_(files), previous_(files.CurrentFolder()) {
+        if (!folder.empty()) files_.SetCurrentFolder(folder);
+    }
+    ~CurrentDirectoryScope() { files_.SetCurrentFolder(previous_); }
+    CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+    CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+
+  private:
+    DialogFileSystem& files_;
+    std::string previous_;
+};

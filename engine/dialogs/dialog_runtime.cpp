@@ -8,22 +8,6 @@
 
 namespace {
 
-// Makes a folder current for its lifetime and puts the previous one back on every exit.
-class CurrentDirectoryScope {
-  public:
-    CurrentDirectoryScope(DialogFileSystem& files, const std::string& folder)
-        : files_(files), previous_(files.CurrentFolder()) {
-        if (!folder.empty()) files_.SetCurrentFolder(folder);
-    }
-    ~CurrentDirectoryScope() { files_.SetCurrentFolder(previous_); }
-    CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-    CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
-  private:
-    DialogFileSystem& files_;
-    std::string previous_;
-};
-
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -45,6 +29,7 @@ void DialogRuntime::InitDialogs(const std::string& folder) {
     table_.clear();
     current_key_.clear();
     services_.progress.SetCancelRequested(false);
+    pool_ = std::make_unique<TImageListPool>(services_.translations);
 }
 
 std::vector<DialogRuntime::Entry>::iterator DialogRuntime::FindEntry(std::string_view key) {
@@ -64,6 +49,7 @@ TPoolTemplate* DialogRuntime::FindDialog(std::string_view key) const {
 void DialogRuntime::FreeDialogs() {
     table_.clear();
     current_key_.clear();
+    pool_.reset();
 }
 
 // A dialog is named by the script; the name must not lead out of the dialogs folder: no drive,

@@ -11,6 +11,8 @@
 #include "component_model.h"
 #include "dialog_files.h"
 #include "dialog_reader.h"
+#include "dialog_screen.h"
+#include "image_list_pool.h"
 #include "pool_template.h"
 #include "progress.h"
 #include "run_context.h"
@@ -49,6 +51,7 @@ struct DialogServices {
     RunnerPlatform& platform;         // free disk space, pending messages, letter case
     DialogFileSystem& files;          // folders, files, the current directory
     ControlFactory& factory;          // the controls of loaded dialogs
+    DialogScreen& screen;             // the windows of shown dialogs, questions, menus
     DialogTextConversion conversion;  // wide texts of dialog files to the code page
 };
 
@@ -68,7 +71,8 @@ class DialogRuntime {
 
     // ---- Loading ----
     // Start-up, once: the dialogs folder (the support folder), an empty table, no current
-    // dialog, the cancel-requested flag cleared, the next dialog to be centred.
+    // dialog, the cancel-requested flag cleared, the next dialog to be centred, the form of
+    // pictures made.
     void InitDialogs(const std::string& folder);
     // Reads the dialog file `path` (the dialogs folder + name + ".dfm") and its rules file
     // (path + ".qorf") into a new dialog stored under `key` (a dialog already under the key is
@@ -82,8 +86,11 @@ class DialogRuntime {
     TPoolTemplate& StoreDialog(const std::string& key, std::unique_ptr<TPoolTemplate> dialog);
     // The dialog under a key (upper-cased), or nullptr.
     TPoolTemplate* FindDialog(std::string_view key) const;
-    // Destroys every dialog and the table.
+    // Destroys every dialog, the table and the form of pictures (TImageListPool), which
+    // InitDialogs makes.
     void FreeDialogs();
+    // The form of pictures and the component menu; nullptr outside InitDialogs and FreeDialogs.
+    TImageListPool* ImageListPool() const { return pool_.get(); }
 
     // ---- Binding ----
     // Prepares a dialog for display (nothing in silent mode or for an unknown key). May raise a
@@ -170,4 +177,5 @@ class DialogRuntime {
     std::string target_base_;
     std::string target_tail_;
     TemplateTexts templates_;
+    std::unique_ptr<TImageListPool> pool_;
 };

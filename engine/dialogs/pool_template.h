@@ -85,6 +85,25 @@ class TPoolTemplate {
     void MaskEdit1Change(DialogControl& control);
     void MaskEdit1KeyUp(DialogControl& control);
 
+    // ---- Navigation handlers (dialog_navigation.cpp) ----
+    // A click sets the result to -1 and then, unless the binding is in progress, acts by the
+    // control's Tag: 1 next (6), 2 back (7), 3 the cancel question (Yes: the cancel-requested
+    // flag set, the control disabled, 2), 4 the folder browser (a chosen folder goes to
+    // ApplyBrowsedFolder; Button1Click and RzBmpButton1Click pass an empty path over), 5 custom
+    // (8, the control's name the custom result). The rules are evaluated after every click.
+    void Label1Click(DialogControl& control);
+    void Button1Click(DialogControl& control);
+    void BitBtn1Click(DialogControl& control);
+    void SpeedButton1Click(DialogControl& control);
+    void Image1Click(DialogControl& control);
+    void Shape1MouseUp(DialogControl& control);
+    void RzBmpButton1Click(DialogControl& control);
+    // The component pop-up of a tree with Tag 1: released over the icon of the selected node
+    // that carries a component that is not locked, the menu of TImageListPool opens; a choice
+    // sets the component states and the node images. Then the component information is
+    // refreshed and the rules evaluated.
+    void TreeView1MouseUp(DialogControl& control);
+
     // Moves the focus to the direct child of the dialog whose tab order is the control's plus
     // one (auto-advance); a control that cannot take the focus leaves it where it is.
     void FocusNextInTabOrder(const DialogControl& control);
@@ -95,6 +114,9 @@ class TPoolTemplate {
     void FolderChanged(DialogControl& control, const std::string& browsed);
     // A memo's or rich edit's change: its lines written with "$NEWLINE$" marks.
     void LinesChanged(DialogControl& control, std::string_view handler);
+    void Navigate(DialogControl& control, bool browse_empty_path);
+    void AskCancel(DialogControl& control);
+    void BrowseFolder(bool browse_empty_path);
 
     DialogRuntime& runtime_;
     ControlFactory& factory_;

@@ -5,6 +5,7 @@
 
 #include "component_commands.h"
 #include "conditions.h"
+#include "dialog_commands.h"
 #include "setup_instance_commands.h"
 #include "file_tree_commands.h"
 #include "installer_commands.h"
@@ -57,6 +58,9 @@ CommandBranches BuiltCommandBranches() {
         branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : InstallerCommandBranches()) {
+        branches.Set(named.command, std::move(named.branch));
+    }
+    for (NamedBranch& named : DialogCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
     return branches;

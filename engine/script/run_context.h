@@ -12,6 +12,7 @@
 #include "script_image.h"
 #include "translations.h"
 #include "variable_store.h"
+#include "wizard_dialogs.h"
 
 // The state of the setup session that lives beside the variable store: filled by start-up,
 // refreshed by the runner before every statement, read by commands and the installer session.
@@ -90,4 +91,5 @@ struct RunContext {
     RunnerPlatform& platform;     // the system operations of the runner and the commands
     SessionSteps& steps;          // the setup session's steps (Transform Instance bootstraps)
     InstallerServices& installer;  // Windows Installer, the package cache and its registration
+    WizardDialogs& dialogs;        // Display Dialog and Hide Dialog
 };

@@ -401,7 +401,7 @@ class ScriptRunner {
 
     void RunWizardDialog(const Statement& statement) {
         if (!DisplayConditionHolds(run_.script, statement, run_.store)) return;  // passed over
-        const DialogResult result = services_.dialogs.ShowModal(statement);
+        const DialogResult result = run_.dialogs.ShowModal(statement, run_.session.dialog_window);
         WriteDialogResult(run_.script, statement, run_.store, DialogResultText(result));
         switch (result.button) {
             case DialogResult::Button::kNext:
@@ -562,6 +562,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    recorder,
                    environment.services.platform,
                    environment.services.steps,
-                   environment.services.installer};
+                   environment.services.installer,
+                   environment.services.dialogs};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

@@ -8,16 +8,16 @@
 // The operations of the setup session that the runner calls at fixed points of a run, in the
 // order of the run. Other subsystems supply them by overriding. ClearComponents and
 // DefinePredefinedComponent act on the component model; the setup instance (setup_instance.h)
-// gives Bootstrap, PatchMode, ResumeCleanup, RefreshUninstallLink and WriteInstanceData; every
-// other default does nothing. Every member is defined here, so that the command families, which
-// run Bootstrap and EnsureMedia through these steps, need no part of the runner's library.
+// gives Bootstrap, PatchMode, ResumeCleanup, RefreshUninstallLink and WriteInstanceData, and the
+// setup program (setup_startup.cpp) FreeDialogs; every other default does nothing. Every member
+// is defined here, so that the command families, which run Bootstrap and EnsureMedia through
+// these steps, need no part of the runner's library.
 //
 // This is the one list of the steps whose subsystems are not built yet: every default below
 // does nothing because its owner does not exist so far.
 //   EnsureMedia                                  - media blocks
 //   CloseTextFile                                - the text-file read state of Read from Text File
 //   HideTrayIcon                                 - the tray icon of the dialog runtime
-//   FreeDialogs                                  - the dialog runtime
 // Runs with these defaults alone (tests of the runner) declare none of PRODUCTCODE,
 // REVISIONCODE, UNINSTALLLINK, DATADIR, NEEDSUPGRADE, MAINTENANCE and NEWINSTANCE.
 class SessionSteps {

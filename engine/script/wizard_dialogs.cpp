@@ -1,5 +1,7 @@
 #include "wizard_dialogs.h"
 
+#include <utility>
+
 #include "source_tags.h"
 
 namespace {
@@ -50,4 +52,22 @@ void WriteDialogResult(const ScriptImage& script, const Statement& statement, Va
     const std::string tag = ActionTag(statement.Command);
     store.Define(name, tag);
     store.Assign(name, text, tag);
+}
+
+DialogResult DialogResultOfCode(std::int32_t code, std::string custom_result) {
+    switch (code) {
+        case kDialogNext:
+            return DialogResult::Next();
+        case kDialogBack:
+            return DialogResult::Back();
+        case kDialogCustom:
+            return DialogResult::Custom(std::move(custom_result));
+        default:
+            return DialogResult::Cancel();
+    }
+}
+
+std::string DialogCodeText(std::int32_t code, const std::string& custom_result) {
+    if (code == kDialogNotModal) return "NOTMODAL";
+    return DialogResultText(DialogResultOfCode(code, custom_result));
 }

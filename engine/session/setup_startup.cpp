@@ -11,10 +11,14 @@
 #include "archive_operations.h"
 #include "command_branches.h"
 #include "command_line.h"
+#include "dialog_files_windows.h"
+#include "dialog_screen_windows.h"
+#include "dialog_statements.h"
 #include "file_system.h"
 #include "installer_services_windows.h"
 #include "instance_system_windows.h"
 #include "plugin_executor_windows.h"
+#include "progress_display.h"
 #include "registered_user.h"
 #include "runner_platform_windows.h"
 #include "script_error.h"
@@ -28,21 +32,6 @@
 #include "windows_version.h"
 
 namespace {
-
-// The dialog runtime (dialog files, their loading under the statement keys, modal and
-// non-modal display) is not part of this build yet. Until it is, a script with an active
-// "Display Dialog" statement cannot run: start-up ends with exit code 11 and this text after
-// "Runtime error in install: ". This is the one place that knows it.
-constexpr char kDialogRuntimeMissing[] =
-    "This setup shows wizard dialogs, and the dialog runtime that loads and shows them is "
-    "missing from this setup engine.";
-
-// The runner's dialog interface while there is no dialog runtime. Start-up refuses every
-// script with an active "Display Dialog" statement, so no statement reaches it.
-class MissingDialogRuntime : public WizardDialogs {
-  public:
-    DialogResult ShowModal(const Statement&) override { throw ScriptError(kDialogRuntimeMissing); }
-};
 
 constexpr int kSupportFolderRemovalPasses = 3;
 constexpr DWORD kTempPathBuffer = 260;
@@ -150,13 +139,29 @@ void CopyPackage(const std::string& source, const std::string& target) {
     }
 }
 
+bool IsActiveDialog(const Statement& statement) {
+    return !statement.Disabled && statement.Command == "Display Dialog";
+}
+
 int CountActiveDialogs(const ScriptImage& script) {
     int count = 0;
     for (const Statement& statement : script.Statements) {
-        if (!statement.Disabled && statement.Command == "Display Dialog") ++count;
+        if (IsActiveDialog(statement)) ++count;
     }
     return count;
 }
+
+// The session steps of a setup: the setup instance's, and at the end of a run the wizard's
+// dialogs freed.
+class StartupSessionSteps : public SetupInstance {
+  public:
+    StartupSessionSteps(InstanceSystem& system, SetupProgramName program, DialogRuntime& dialogs)
+        : SetupInstance(system, std::move(program)), dialogs_(dialogs) {}
+    void FreeDialogs(RunContext&) override { dialogs_.FreeDialogs(); }
+
+  private:
+    DialogRuntime& dialogs_;
+};
 
 void ShowError(const std::string& text, const std::string& caption, HWND owner) {
     MessageBoxA(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
@@ -250,9 +255,25 @@ class SetupProgram {
         session_.data_folder = paths_.folder + "data\\";
         session_.bootstrap_data_folder = session_.data_folder;
 
-        const int dialogs = CountActiveDialogs(*script_);
-        if (init_ && init_->Visible()) init_->SetProgressRange(dialogs, 1);
-        if (dialogs > 0) throw std::runtime_error(kDialogRuntimeMissing);
+        LoadDialogs();
+    }
+
+    // Steps 11 and 12: every active "Display Dialog" loads its dialog file (the support folder +
+    // parameter 1, unexpanded, + ".dfm") under the statement's index, the bar advancing.
+    void LoadDialogs() {
+        const bool bar = init_ && init_->Visible();
+        if (bar) init_->SetProgressRange(CountActiveDialogs(*script_), 1);
+        dialogs_.InitDialogs(session_.support_folder);
+        for (const Statement& statement : script_->Statements) {
+            if (!IsActiveDialog(statement)) continue;
+            dialogs_.LoadDialog(std::to_string(statement.Index),
+                                session_.support_folder +
+                                    script_->GetParameter(statement.Id, 1) + ".dfm");
+            if (!bar) continue;
+            init_->StepProgress();
+            init_->Repaint();
+            if (splash_) splash_->Repaint();
+        }
     }
 
     PredefinedFacts StartupFacts() {
@@ -278,13 +299,13 @@ class SetupProgram {
 
     void RunTheScript() {
         const WindowsVersion& version = RunningWindowsVersion();
-        WindowsRunnerPlatform platform(progress_);
         WindowsPluginExecutor plugins(progress_);
-        MissingDialogRuntime dialogs;
-        SetupInstance steps(instance_system_,
-                            SetupProgramName{paths_.folder,
-                                             paths_.program.substr(paths_.folder.size()),
-                                             paths_.base});
+        DialogStatements dialogs(dialogs_, display_, screen_);
+        StartupSessionSteps steps(instance_system_,
+                                  SetupProgramName{paths_.folder,
+                                                   paths_.program.substr(paths_.folder.size()),
+                                                   paths_.base},
+                                  dialogs_);
         const CommandBranches branches = BuiltCommandBranches();
         TSetLanguage language_dialog(translations_, version.major, version.minor);
         RunEnvironment environment{
@@ -294,7 +315,7 @@ class SetupProgram {
             session_,
             components_,
             StartupFacts(),
-            RunServices{platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
+            RunServices{platform_, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
                         files_, ListFileNames, language_dialog, UserLanguageName(),
                         installer_services_},
         };
@@ -326,6 +347,18 @@ class SetupProgram {
     WindowsInstanceSystem instance_system_;
     WindowsInstallerServices installer_services_{instance_system_};
     ComponentModel components_;
+    WindowsRunnerPlatform platform_{progress_};
+    WindowsDialogFiles dialog_files_;
+    // The wizard: the models of the dialogs (their windows made on first preparation), their
+    // display, the progress display that every dialog's refresh timer runs, and the screen.
+    ControlFactory control_factory_;
+    WindowsDialogScreen screen_{[this](TPoolTemplate& dialog) { progress_display_.RefreshTimerTick(dialog); },
+                                [this] { return display_.RestoreTarget(); }};
+    DialogRuntime dialogs_{DialogServices{store_, translations_, progress_, components_, session_,
+                                          platform_, dialog_files_, control_factory_, screen_,
+                                          WindowsDialogTextConversion()}};
+    DialogDisplay display_{dialogs_, screen_};
+    ProgressDisplay progress_display_{dialogs_, screen_};
     std::optional<ScriptImage> script_;
     std::optional<TSetupSplash> splash_;
     std::optional<TSetupInit> init_;

@@ -20,7 +20,10 @@
 // 10. Sets the data folder to the program folder + "data\".
 // 11. Counts the active "Display Dialog" statements; with the windows shown the progress bar
 //     runs from 0 to that count, at 1.
-// 12. Loads every wizard dialog in advance (see kDialogRuntimeMissing in setup_startup.cpp).
+// 12. Initialises the dialog runtime for the support folder and loads, for each of those
+//     statements in order, the dialog file support folder + parameter 1 + ".dfm" under the
+//     statement's index, advancing the bar and repainting both windows. A dialog or rules file
+//     that cannot be read is an error of start-up (code 11 below).
 // 13. Destroys the start-up windows.
 // 14. Runs the script (RunScript).
 // 15. Removes the support folder (its contents in three passes, then the folder itself).

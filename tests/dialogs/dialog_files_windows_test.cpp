@@ -51,7 +51,7 @@ end)");
 
     bench->runtime = std::make_unique<DialogRuntime>(DialogServices{
         bench->store, bench->translations, bench->progress, bench->components, bench->session,
-        bench->platform, files, *bench->factory, WindowsDialogTextConversion()});
+        bench->platform, files, *bench->factory, bench->screen, WindowsDialogTextConversion()});
     bench->runtime->InitDialogs(folder);
     bench->runtime->LoadDialog("0", folder + "\\Page.dfm");
     EXPECT_EQ(files.CurrentFolder(), before);

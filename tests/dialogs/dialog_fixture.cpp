@@ -121,6 +121,69 @@ void ModelUser::ReleaseKey(DialogControl& control) {
     control.Raise(ControlEvent::kKeyUp);
 }
 
+// ---- FakeDialogScreen --------------------------------------------------------------------------
+
+void FakeDialogScreen::Show(TPoolTemplate& dialog) {
+    calls.push_back("show " + dialog.file_name);
+}
+
+void FakeDialogScreen::Hide(TPoolTemplate& dialog) {
+    calls.push_back("hide " + dialog.file_name);
+}
+
+MessageWait FakeDialogScreen::WaitForMessage(const TPoolTemplate&) {
+    if (messages.empty()) return MessageWait::kWindowGone;
+    const std::function<MessageWait()> next = std::move(messages.front());
+    messages.pop_front();
+    return next();
+}
+
+void FakeDialogScreen::LockUpdates(std::uintptr_t window) {
+    calls.push_back("lock " + std::to_string(window));
+}
+
+bool FakeDialogScreen::AskYesNo(const TPoolTemplate&, const std::string& text,
+                                const std::string& caption) {
+    calls.push_back("ask " + caption + ": " + text);
+    if (on_ask) on_ask();
+    if (yes_no_answers.empty()) return false;
+    const bool answer = yes_no_answers.front();
+    yes_no_answers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> FakeDialogScreen::BrowseForFolder(const TPoolTemplate&) {
+    calls.push_back("browse");
+    return browsed;
+}
+
+bool FakeDialogScreen::HasMarquee(const DialogControl& bar) {
+    return marquees.count(bar.Name()) != 0;
+}
+
+void FakeDialogScreen::SetMarquee(DialogControl& bar, bool on) {
+    calls.push_back("marquee " + bar.Name() + (on ? " on" : " off"));
+    if (on) {
+        marquees.insert(bar.Name());
+    } else {
+        marquees.erase(bar.Name());
+    }
+}
+
+void FakeDialogScreen::ShowComponentImages(DialogControl& tree) {
+    calls.push_back("images " + tree.Name());
+}
+
+bool FakeDialogScreen::ReleasedOverNodeIcon(const DialogControl&, std::size_t node) {
+    return icon_node == node;
+}
+
+std::optional<std::size_t> FakeDialogScreen::TrackComponentMenu(const TImageListPool&,
+                                                                const TPoolTemplate&) {
+    calls.push_back("menu");
+    return menu_choice;
+}
+
 ControlSetup ModelControls() {
     return {"Model", [] { return std::make_unique<ControlFactory>(); },
             [] { return std::make_unique<ModelUser>(); }};
@@ -140,6 +203,7 @@ DialogBench::DialogBench(const ControlSetup& setup, DialogFileSystem* file_syste
                        platform,
                        file_system != nullptr ? *file_system : files,
                        *factory,
+                       screen,
                        {}});
     files.AddFolder(folder);
     runtime->InitDialogs(folder);

@@ -7,6 +7,7 @@
 // windows, a factory of windowed controls with a user that types and clicks into them.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +84,41 @@ class ModelUser : public ControlUser {
     void ReleaseKey(DialogControl& control) override;
 };
 
+// The screen without windows: every call is recorded as a line ("show Form1", "hide Form1",
+// "lock 0", "unlock", "ask <caption>: <text>", "browse", "marquee Bar on", "menu"); answers come
+// from the fields. A modal wait runs the next of `messages` (a user's action between two window
+// messages); with none left the dialog counts as having no window.
+class FakeDialogScreen : public DialogScreen {
+  public:
+    ScreenSize size{1024, 768};
+    std::deque<std::function<MessageWait()>> messages;
+    std::deque<bool> yes_no_answers;            // none left: No
+    std::optional<std::string> browsed;         // the folder browser's answer
+    bool marquee_available = true;
+    std::set<std::string> marquees;             // names of the bars with the marquee style
+    std::optional<std::size_t> icon_node;       // the node whose icon the mouse was released on
+    std::optional<std::size_t> menu_choice;     // the pop-up menu's answer
+    std::vector<std::string> calls;
+    std::function<void()> on_ask;               // runs while the question is up
+
+    ScreenSize Size() override { return size; }
+    void Show(TPoolTemplate& dialog) override;
+    void Hide(TPoolTemplate& dialog) override;
+    MessageWait WaitForMessage(const TPoolTemplate& dialog) override;
+    void LockUpdates(std::uintptr_t window) override;
+    void UnlockUpdates() override { calls.push_back("unlock"); }
+    bool AskYesNo(const TPoolTemplate& owner, const std::string& text,
+                  const std::string& caption) override;
+    std::optional<std::string> BrowseForFolder(const TPoolTemplate& owner) override;
+    bool MarqueeAvailable() override { return marquee_available; }
+    bool HasMarquee(const DialogControl& bar) override;
+    void SetMarquee(DialogControl& bar, bool on) override;
+    void ShowComponentImages(DialogControl& tree) override;
+    bool ReleasedOverNodeIcon(const DialogControl& tree, std::size_t node) override;
+    std::optional<std::size_t> TrackComponentMenu(const TImageListPool& pool,
+                                                  const TPoolTemplate& owner) override;
+};
+
 // The test parameter: where controls come from and how the user acts on them.
 struct ControlSetup {
     std::string name;
@@ -119,6 +155,7 @@ class DialogBench {
     MemoryDialogFiles files;
     std::unique_ptr<ControlFactory> factory;
     std::unique_ptr<ControlUser> user;
+    FakeDialogScreen screen;
     std::unique_ptr<DialogRuntime> runtime;
 
     // Stores a dialog made of the controls under the key (file "<file_name>", caption as given)

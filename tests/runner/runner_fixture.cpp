@@ -133,12 +133,22 @@ std::optional<std::uint64_t> FakePlatform::FreeBytesAvailable(const std::string&
     return found->second;
 }
 
-DialogResult ScriptedDialogs::ShowModal(const Statement& statement) {
+DialogResult ScriptedDialogs::ShowModal(const Statement& statement, std::uintptr_t) {
     shown.push_back(statement.Index);
     if (buttons.empty()) return DialogResult::Cancel();
     DialogResult result = buttons.front();
     buttons.pop_front();
     return result;
+}
+
+DialogDisplayOutcome ScriptedDialogs::Display(const Statement& statement, bool modal,
+                                              std::uintptr_t dialog_window) {
+    calls.push_back("display " + std::to_string(statement.Index) +
+                    (modal ? " modal " : " not-modal ") + std::to_string(dialog_window));
+    if (outcomes.empty()) return {kDialogNext, {}, modal ? 0u : 0x5150u};
+    DialogDisplayOutcome outcome = outcomes.front();
+    outcomes.pop_front();
+    return outcome;
 }
 
 std::string FakePlugins::Execute(const PluginCall& call) {

@@ -108,8 +108,16 @@ class ScriptedDialogs : public WizardDialogs {
   public:
     std::deque<DialogResult> buttons;
     std::vector<std::int32_t> shown;
+    // Displays outside a Wizard Loop take the next scripted outcome (none left: next, and for a
+    // non-modal display the window 0x5150); every Display and Hide is recorded as
+    // "display <index> modal|not-modal <dialog window>" and "hide".
+    std::deque<DialogDisplayOutcome> outcomes;
+    std::vector<std::string> calls;
 
-    DialogResult ShowModal(const Statement& statement) override;
+    DialogResult ShowModal(const Statement& statement, std::uintptr_t dialog_window) override;
+    DialogDisplayOutcome Display(const Statement& statement, bool modal,
+                                 std::uintptr_t dialog_window) override;
+    void Hide() override { calls.push_back("hide"); }
 };
 
 class FakePlugins : public PluginExecutor {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <map>
+
+#include "dialog_screen.h"
+
+// The screen of the wizard on Windows, over the windows that the control factory put behind
+// the dialogs' models.
+//
+// A dialog's window is subclassed when it is first shown: it gets the extended style
+// WS_EX_APPWINDOW (a task-bar button of its own), its refresh timer (1000 ms, calling
+// `refresh_tick`), and a close rule: a close request is honoured only while the dialog's
+// can-close flag is set (the window is hidden, never destroyed, since the dialog stays loaded);
+// a refused one brings the restore target back to the front.
+//
+// The modal wait takes one message with GetMessageA; WM_QUIT is posted again and ends the wait,
+// so does a dialog whose window is gone. The folder browser initialises OLE for its call
+// (SHBrowseForFolderA with BIF_NEWDIALOGSTYLE needs it) and frees the item list it returns.
+class WindowsDialogScreen : public DialogScreen {
+  public:
+    // `restore_target` answers the window a refused close brings back.
+    WindowsDialogScreen(std::function<void(TPoolTemplate&)> refresh_tick,
+                        std::function<std::uintptr_t()> restore_target);
+    ~WindowsDialogScreen() override;
+    WindowsDialogScreen(const WindowsDialogScreen&) = delete;
+    WindowsDialogScreen& operator=(const WindowsDialogScreen&) = delete;
+
+    ScreenSize Size() override;
+    void Show(TPoolTemplate& dialog) override;
+    void Hide(TPoolTemplate& dialog) override;
+    MessageWait WaitForMessage(const TPoolTemplate& dialog) override;
+    void LockUpdates(std::uintptr_t window) override;
+    void UnlockUpdates() override;
+    bool AskYesNo(const TPoolTemplate& owner, const std::string& text,
+                  const std::string& caption) override;
+    std::optional<std::string> BrowseForFolder(const TPoolTemplate& owner) override;
+    bool MarqueeAvailable() override;
+    bool HasMarquee(const DialogControl& bar) override;
+    void SetMarquee(DialogControl& bar, bool on) override;
+    void ShowComponentImages(DialogControl& tree) override;
+    bool ReleasedOverNodeIcon(const DialogControl& tree, std::size_t node) override;
+    std::optional<std::size_t> TrackComponentMenu(const TImageListPool& pool,
+                                                  const TPoolTemplate& owner) override;
+
+  private:
+    static LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR id, DWORD_PTR data);
+    void Adopt(HWND window, TPoolTemplate& dialog);
+    void BringBack();
+    HIMAGELIST Pictures();
+
+    std::function<void(TPoolTemplate&)> refresh_tick_;
+    std::function<std::uintptr_t()> restore_target_;
+    std::map<HWND, TPoolTemplate*> adopted_;  // subclassed dialog windows
+    bool locked_ = false;
+    HIMAGELIST pictures_ = nullptr;
+};
+
+// The dialog's window, or nullptr while it has none.
+HWND DialogWindow(const TPoolTemplate& dialog);
