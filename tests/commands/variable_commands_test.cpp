@@ -4,6 +4,7 @@
 // run shows.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -488,9 +489,12 @@ TEST(VariableCommands, FailuresThatEndTheRun) {
 // ---- The branches of the built families -------------------------------------------------
 
 TEST(BuiltCommandBranches, EveryCommandOfABuiltFamilyHasABranch) {
+    // Commands built ahead of the rest of their family.
+    const std::set<std::string_view> ahead = {"Display Dialog", "Hide Dialog"};
     const CommandBranches branches = BuiltCommandBranches();
     for (const CommandRow& row : CommandTable()) {
-        const bool needs_branch = IsFamilyBuilt(row.family) && row.kind != CommandKind::kBlock &&
+        const bool needs_branch = (IsFamilyBuilt(row.family) || ahead.count(row.name) != 0) &&
+                                  row.kind != CommandKind::kBlock &&
                                   row.kind != CommandKind::kNone &&
                                   row.kind != CommandKind::kNeverExecuted;
         EXPECT_EQ(branches.Find(row) != nullptr, needs_branch) << row.name;

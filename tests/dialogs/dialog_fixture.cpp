@@ -213,7 +213,14 @@ TPoolTemplate& DialogBench::Build(const std::string& key, const std::string& fil
                                   const std::vector<ControlRecipe>& controls,
                                   const std::vector<std::string>& rules,
                                   const std::string& caption) {
-    std::unique_ptr<TPoolTemplate> dialog = runtime->NewDialog(file_name);
+    return BuildDialog(*runtime, key, file_name, controls, rules, caption);
+}
+
+TPoolTemplate& BuildDialog(DialogRuntime& runtime, const std::string& key,
+                           const std::string& file_name,
+                           const std::vector<ControlRecipe>& controls,
+                           const std::vector<std::string>& rules, const std::string& caption) {
+    std::unique_ptr<TPoolTemplate> dialog = runtime.NewDialog(file_name);
     dialog->Form().SetText(caption);
     for (const ControlRecipe& recipe : controls) {
         DialogControl* parent = &dialog->Form();
@@ -227,7 +234,7 @@ TPoolTemplate& DialogBench::Build(const std::string& key, const std::string& fil
         }
     }
     dialog->rules = ToCommaText(rules);
-    return runtime->StoreDialog(key, std::move(dialog));
+    return runtime.StoreDialog(key, std::move(dialog));
 }
 
 DialogControl& DialogBench::Control(TPoolTemplate& dialog, std::string_view name) {

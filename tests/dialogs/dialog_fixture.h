@@ -137,6 +137,13 @@ struct ControlRecipe {
     std::string parent = {};
 };
 
+// Stores a dialog made of the controls under the key in any runtime (DialogBench::Build).
+TPoolTemplate& BuildDialog(DialogRuntime& runtime, const std::string& key,
+                           const std::string& file_name,
+                           const std::vector<ControlRecipe>& controls,
+                           const std::vector<std::string>& rules = {},
+                           const std::string& caption = "Setup");
+
 class DialogBench {
   public:
     // The file system in memory, or `file_system` when given (with `folder` as the dialogs

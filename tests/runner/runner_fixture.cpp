@@ -196,7 +196,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
         RunServices{
             *runner_platform,
             *plugin_executor,
-            dialogs,
+            *wizard_dialogs,
             *session_steps,
             branches,
             nullptr,

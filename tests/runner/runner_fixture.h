@@ -185,6 +185,7 @@ class RunFixture {
     FakePlatform platform;
     RunnerPlatform* runner_platform = &platform;  // the platform the run uses
     ScriptedDialogs dialogs;
+    WizardDialogs* wizard_dialogs = &dialogs;  // the dialogs the run uses
     FakePlugins plugins;
     PluginExecutor* plugin_executor = &plugins;  // the executor the run uses
     FakeLanguageDialog language_dialog;
