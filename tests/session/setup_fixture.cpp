@@ -67,7 +67,7 @@ SetupRecipe EarlyEnding(const std::string& fault) {
     if (fault == "no-resources") recipe.resources = "";
     if (fault == "broken-resources") recipe.resources = "not-an-archive.7z";
     if (fault == "no-package") recipe.package = false;
-    if (fault == "dialogs")
+    if (fault == "missing-dialog")
         recipe.listing = "Wizard Loop\nDisplay Dialog | Welcome | WIZARD\nEnd\n";
     if (fault == "damaged-script") recipe.overlay = "Set Variable\r\n$\r\n";
     return recipe;

@@ -30,8 +30,8 @@ struct SetupRecipe {
 SetupRecipe Listing(std::string listing);
 
 // A setup that ends early, by the name of its fault: "no-script" (the bare engine),
-// "no-resources", "broken-resources", "no-package", "dialogs" (an active Display Dialog),
-// "damaged-script".
+// "no-resources", "broken-resources", "no-package", "missing-dialog" (an active Display Dialog
+// whose dialog file the resource archive lacks), "damaged-script".
 SetupRecipe EarlyEnding(const std::string& fault);
 
 // A new, empty folder below this test program's work folder, with a trailing backslash.

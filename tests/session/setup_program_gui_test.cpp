@@ -87,10 +87,7 @@ TEST(SetupProgramMessages, EachEndingShowsItsMessageUnlessSilent) {
         {"no-resources", 14, "Setup resource not found", "TSetupInit"},
         {"broken-resources", 15, "Setup resource decompression failure", "TSetupInit"},
         {"no-package", 16, "Setup database not found", "TSetupInit"},
-        {"dialogs", 11,
-         "Runtime error in install: This setup shows wizard dialogs, and the dialog runtime "
-         "that loads and shows them is missing from this setup engine.",
-         ""},
+        {"missing-dialog", 11, "Runtime error in install: CreateFileA failed for ", ""},
         {"damaged-script", 11, "Runtime error in install: The setup script is damaged", ""},
         {"normal", 0, nullptr, ""},
     };

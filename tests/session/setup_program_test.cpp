@@ -135,7 +135,7 @@ struct EndingCase {
 TEST(SetupProgram, EarlyEndingsGiveTheirCodesAndLeaveTheSupportFolder) {
     const EndingCase cases[] = {
         {"no-script", 13, false}, {"no-resources", 14, true}, {"broken-resources", 15, true},
-        {"no-package", 16, true}, {"dialogs", 11, false},     {"damaged-script", 11, false},
+        {"no-package", 16, true}, {"missing-dialog", 11, false}, {"damaged-script", 11, false},
     };
     for (const EndingCase& c : cases) {
         const std::string program =
@@ -156,7 +156,7 @@ TEST(SetupProgram, EarlyEndingsGiveTheirCodesAndLeaveTheSupportFolder) {
     }
 }
 
-TEST(SetupProgram, DisabledDialogStatementsNeedNoDialogRuntime) {
+TEST(SetupProgram, DisabledDialogStatementsLoadNoDialogFile) {
     const std::string record = NewFolder("disabled-dialog-out") + "record.txt";
     const std::string program =
         MakeSetup("disabled-dialog",
