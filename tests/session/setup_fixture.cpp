@@ -109,7 +109,9 @@ std::string MakeSetup(const std::string& folder_name, const SetupRecipe& recipe)
         WriteFile(folder + "qor.dll", ReadFile(folder + "qor.dll") + recipe.language_list);
     }
     if (!recipe.resources.empty())
-        CopyInto(FixturePath(recipe.resources), folder + recipe.name + ".res");
+        CopyInto(recipe.resources.find(':') != std::string::npos ? recipe.resources
+                                                                  : FixturePath(recipe.resources),
+                 folder + recipe.name + ".res");
     if (recipe.package) {
         CopyInto(recipe.package_file.empty() ? QOR_SETUP_PACKAGE : recipe.package_file,
                  folder + recipe.name + ".msi");

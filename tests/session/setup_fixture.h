@@ -18,7 +18,8 @@ struct SetupRecipe {
     bool append_script = true;               // false: the bare engine (no script)
     std::string overlay;                     // appended instead of a compiled listing when set
     std::string name = "setup";              // the program's base name
-    std::string resources = "resources.7z";  // a fixture archive, copied as base + ".res"
+    std::string resources = "resources.7z";  // a fixture archive (or a full path), copied as
+                                             // base + ".res"
     bool package = true;                     // base + ".msi"
     std::string package_file;                // the package copied there (empty: the log probe)
     bool patch = false;                      // base + ".msp" (a copy of the package)
