@@ -21,7 +21,6 @@
 #include "progress_display.h"
 #include "registered_user.h"
 #include "runner_platform_windows.h"
-#include "script_error.h"
 #include "script_loader.h"
 #include "script_runner.h"
 #include "set_language.h"
