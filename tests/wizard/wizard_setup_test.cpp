@@ -7,6 +7,7 @@
 #include <string>
 
 #include "setup_fixture.h"
+#include "wizard_listing.h"
 
 namespace {
 
@@ -14,30 +15,9 @@ using setuptest::FolderOf;
 using setuptest::Listing;
 using setuptest::MakeSetup;
 using setuptest::NewFolder;
-using setuptest::RecordStatement;
 using setuptest::RunSetup;
 using setuptest::SetupRecipe;
 using setuptest::SupportFolders;
-
-std::string WizardFixture(const std::string& name) {
-    return std::string(QOR_WIZARD_FIXTURES) + name;
-}
-
-// The three pages, each writing its result into WIZARD; the folder page's result also into
-// FOLDER_RESULT; a progress page shown non-modal and hidden again.
-std::string WizardListing(const std::string& record) {
-    return "@title Wizard Test\n"
-           "Set Variable | TARGETDIR | C:\\Program Files\\Maker\\App\n"
-           "Wizard Loop\n"
-           "  Display Dialog | Welcome | WIZARD |  |  |  | \n"
-           "  Display Dialog | Folder | FOLDER_RESULT |  |  |  | \n"
-           "  Display Dialog | Ready | WIZARD |  |  |  | \n"
-           "End\n"
-           "Display Dialog | Ready | SHOWN | FALSE |  |  | \n"
-           "Set Variable | SHOWN_WINDOW | $WINDOWHANDLE$\n"
-           "Hide Dialog\n" +
-           RecordStatement(record);
-}
 
 TEST(WizardSetup, SilentRunGoesForwardThroughEveryPage) {
     const std::string record = NewFolder("silent-out") + "record.txt";
