@@ -5,6 +5,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include "control_window.h"
 #include "image_list_pool.h"
 #include "pool_template.h"
 #include "windows_version.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x5150;
 constexpr UINT_PTR kRefreshTimerId = 0x5151;
+constexpr UINT_PTR kTreeParentSubclassId = 0x5152;
 constexpr UINT kRefreshInterval = 1000;
 constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;  // 0x41
 constexpr LPARAM kMarqueeInterval = 100;
@@ -115,6 +117,11 @@ WindowsDialogScreen::~WindowsDialogScreen() {
             RemoveWindowSubclass(window, DialogProc, kSubclassId);
         }
     }
+    for (const auto& [window, tree] : trees_) {
+        if (IsWindow(tree.parent)) {
+            RemoveWindowSubclass(tree.parent, TreeParentProc, kTreeParentSubclassId);
+        }
+    }
     if (locked_) LockWindowUpdate(nullptr);
     if (pictures_ != nullptr) ImageList_Destroy(pictures_);
 }
@@ -132,6 +139,15 @@ ScreenSize WindowsDialogScreen::Size() {
 
 void WindowsDialogScreen::Adopt(HWND window, TPoolTemplate& dialog) {
     adopted_[window] = &dialog;
+    if (auto* form = dynamic_cast<WindowedControl*>(&dialog.Form())) {
+        form->close_requested = [this, &dialog, window] {
+            if (dialog.can_close) {
+                ShowWindow(window, SW_HIDE);
+            } else {
+                BringBack();
+            }
+        };
+    }
     const LONG_PTR extended = GetWindowLongPtrA(window, GWL_EXSTYLE);
     if ((extended & WS_EX_APPWINDOW) == 0) {
         SetWindowLongPtrA(window, GWL_EXSTYLE, extended | WS_EX_APPWINDOW);
@@ -258,6 +274,31 @@ void WindowsDialogScreen::ShowComponentImages(DialogControl& tree) {
     if (pictures == nullptr) return;
     SendMessageA(window, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(pictures));
     SendMessageA(window, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(pictures));
+    HWND parent = GetParent(window);
+    if (parent == nullptr) return;
+    trees_[window] = {&tree, parent};
+    SetWindowSubclass(parent, TreeParentProc, kTreeParentSubclassId,
+                      reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK WindowsDialogScreen::TreeParentProc(HWND window, UINT message, WPARAM wparam,
+                                                     LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+    auto* screen = reinterpret_cast<WindowsDialogScreen*>(data);
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+        const auto tree = screen->trees_.find(header->hwndFrom);
+        if (header->code == static_cast<UINT>(NM_CLICK) && tree != screen->trees_.end()) {
+            const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+            tree->second.tree->Raise(ControlEvent::kMouseUp);
+            return result;
+        }
+    } else if (message == WM_NCDESTROY) {
+        std::erase_if(screen->trees_, [window](const auto& entry) {
+            return entry.second.parent == window;
+        });
+        RemoveWindowSubclass(window, TreeParentProc, kTreeParentSubclassId);
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
 }
 
 bool WindowsDialogScreen::ReleasedOverNodeIcon(const DialogControl& tree, std::size_t node) {
@@ -319,13 +360,6 @@ LRESULT CALLBACK WindowsDialogScreen::DialogProc(HWND window, UINT message, WPAR
                 return 0;
             }
             break;
-        case WM_CLOSE:
-            if (dialog != nullptr && dialog->can_close) {
-                ShowWindow(window, SW_HIDE);
-            } else {
-                screen->BringBack();
-            }
-            return 0;
         case WM_NCDESTROY:
             KillTimer(window, kRefreshTimerId);
             RemoveWindowSubclass(window, DialogProc, kSubclassId);

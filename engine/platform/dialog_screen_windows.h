@@ -12,11 +12,12 @@
 // The screen of the wizard on Windows, over the windows that the control factory put behind
 // the dialogs' models.
 //
-// A dialog's window is subclassed when it is first shown: it gets the extended style
+// A dialog's window is adopted when it is first shown: it gets the extended style
 // WS_EX_APPWINDOW (a task-bar button of its own), its refresh timer (1000 ms, calling
-// `refresh_tick`), and a close rule: a close request is honoured only while the dialog's
-// can-close flag is set (the window is hidden, never destroyed, since the dialog stays loaded);
-// a refused one brings the restore target back to the front.
+// `refresh_tick`, through a subclass), and a close rule: a close request is honoured only while
+// the dialog's can-close flag is set (the window is hidden, never destroyed, since the dialog
+// stays loaded); a refused one brings the restore target back to the front. A component tree's
+// click (NM_CLICK, which the tree sends its parent) is raised as the tree's mouse-up event.
 //
 // The modal wait takes one message with GetMessageA; WM_QUIT is posted again and ends the wait,
 // so does a dialog whose window is gone. The folder browser initialises OLE for its call
@@ -50,6 +51,8 @@ class WindowsDialogScreen : public DialogScreen {
   private:
     static LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                        UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK TreeParentProc(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam, UINT_PTR id, DWORD_PTR data);
     void Adopt(HWND window, TPoolTemplate& dialog);
     void BringBack();
     HIMAGELIST Pictures();
@@ -57,6 +60,11 @@ class WindowsDialogScreen : public DialogScreen {
     std::function<void(TPoolTemplate&)> refresh_tick_;
     std::function<std::uintptr_t()> restore_target_;
     std::map<HWND, TPoolTemplate*> adopted_;  // subclassed dialog windows
+    struct ComponentTree {
+        DialogControl* tree;
+        HWND parent;
+    };
+    std::map<HWND, ComponentTree> trees_;  // component trees by window
     bool locked_ = false;
     HIMAGELIST pictures_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "dialog_files_windows.h"
 #include "dialog_screen_windows.h"
 #include "dialog_statements.h"
+#include "dialog_window_factory.h"
 #include "file_system.h"
 #include "installer_services_windows.h"
 #include "instance_system_windows.h"
@@ -350,7 +351,7 @@ class SetupProgram {
     WindowsDialogFiles dialog_files_;
     // The wizard: the models of the dialogs (their windows made on first preparation), their
     // display, the progress display that every dialog's refresh timer runs, and the screen.
-    ControlFactory control_factory_;
+    WindowControlFactory control_factory_;
     WindowsDialogScreen screen_{[this](TPoolTemplate& dialog) { progress_display_.RefreshTimerTick(dialog); },
                                 [this] { return display_.RestoreTarget(); }};
     DialogRuntime dialogs_{DialogServices{store_, translations_, progress_, components_, session_,

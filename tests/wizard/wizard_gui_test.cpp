@@ -34,6 +34,26 @@ std::string WindowText(HWND window) {
     return text;
 }
 
+// The text of another process's control (GetWindowTextA does not ask another process's edit).
+std::string ControlText(HWND control) {
+    char text[512] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, &copied);
+    return text;
+}
+
+// Waits until the control shows the text (the setup takes the user's action first); the text
+// it shows at the end.
+std::string WaitForText(HWND control, const std::string& expected) {
+    std::string shown = ControlText(control);
+    for (DWORD waited = 0; waited < 5000 && shown != expected; waited += 20) {
+        Sleep(20);
+        shown = ControlText(control);
+    }
+    return shown;
+}
+
 bool HasVisibleStyle(HWND window) {
     return window && (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) != 0;
 }
@@ -168,10 +188,13 @@ TEST(WizardGui, NextBackNextNextCancelYes) {
     HWND folder = WaitForWindow(setup, "Destination Folder");
     ASSERT_NE(folder, nullptr);
     EXPECT_FALSE(HasVisibleStyle(welcome));
-    EXPECT_EQ(WindowText(Child(folder, "", "Edit")), "C:\\Program Files\\Maker\\App");
+    HWND target = Child(folder, "", "Edit");
+    EXPECT_EQ(ControlText(target), "C:\\Program Files\\Maker\\App");
     Press(Child(folder, "&Browse..."));
     ChooseFolder(setup, "C:\\users");
-    EXPECT_EQ(WindowText(Child(folder, "", "Edit")), "C:\\users\\Maker\\App");
+    EXPECT_EQ(WaitForText(target, "C:\\users\\Maker\\App"), "C:\\users\\Maker\\App");
+    RedrawWindow(folder, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    Sleep(kPaintTime);
     Shot("wizard_folder");
     Press(Child(folder, "< &Back"));
 
