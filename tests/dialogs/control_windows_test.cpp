@@ -279,13 +279,14 @@ TEST_F(ControlWindowsTest, ShownDialogFocusesItsFirstControlAndAnswersEnterAndEs
          {K::kEdit, "First", {{"TabOrder", "0"}, {"Width", "80"}, {"Height", "20"}}},
          {K::kButton, "Next", {{"Default", "True"}, {"Width", "80"}, {"Height", "20"}}},
          {K::kButton, "Quit", {{"Cancel", "True"}, {"Width", "80"}, {"Height", "20"}}}});
+    bench.runtime->PrepareDialog("1");
+    // In place of the navigation handlers that the preparation attaches to buttons.
     std::string clicked;
     for (const char* name : {"Next", "Quit"}) {
         bench.Control(dialog, name).Attach(
             ControlEvent::kClick,
             {"Test", [&clicked](DialogControl& control) { clicked += control.Name() + ";"; }});
     }
-    bench.runtime->PrepareDialog("1");
     HWND form = WindowOf(dialog.Form());
     EXPECT_EQ(GetFocus(), WindowOf(bench.Control(dialog, "First")));
     EXPECT_EQ(LOWORD(SendMessageA(form, DM_GETDEFID, 0, 0)),
