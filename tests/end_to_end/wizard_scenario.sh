@@ -65,6 +65,9 @@ start_prefix() {
     say "A Wine prefix of the scenario's own: $prefix"
     cleanup
     "$ROOT/scripts/wine-run" --prefix "$prefix" --init
+    # The server that created the prefix, replaced by a persistent one for the whole scenario.
+    WINEPREFIX=$prefix $server -k >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix $server -w >/dev/null 2>&1 || true
     WINEPREFIX=$prefix $server -p </dev/null >/dev/null 2>&1
     helper wineboot -u </dev/null >/dev/null 2>&1 || true
 }
@@ -175,7 +178,15 @@ check_removed() {  # check_removed TARGETDIR
         # A cache folder held by its running program moves to "~n" and goes at the restart.
         local moved
         for moved in "$(dirname "$cache")"/~*; do
-            [ -e "$moved" ] && ok "cache folder moved to ~$(basename "$moved" | cut -c2-), deleted at restart: $(ls "$moved" | tr '\n' ' ')"
+            [ -e "$moved" ] || continue
+            local pending
+            pending=$(reg_value 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+                PendingFileRenameOperations)
+            if [[ $pending == *"\\$(basename "$moved")\\"* ]]; then
+                ok "cache folder moved to $(basename "$moved") (holds $(ls "$moved" | tr '\n' ' ')), deleted at the restart"
+            else
+                fail "cache folder moved to $(basename "$moved") without delete-at-restart entries"
+            fi
         done
     done
 }
