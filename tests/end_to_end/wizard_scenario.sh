@@ -33,6 +33,7 @@ prefix=$work/prefix
 setup=$work/setup
 artifacts=${QOR_ARTIFACTS_UNIX:-$work/artifacts}
 mkdir -p "$artifacts"
+rm -f "$artifacts"/wizard_*.png "$artifacts"/wizard_*.bmp  # the shots of an earlier run
 export QOR_ARTIFACTS_UNIX=$artifacts QOR_ARTIFACTS="Z:$(echo "$artifacts" | tr / '\\')"
 server=/usr/lib/wine/wineserver
 support=$build/tests/support
