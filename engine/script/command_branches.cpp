@@ -8,6 +8,7 @@
 #include "dialog_commands.h"
 #include "setup_instance_commands.h"
 #include "file_tree_commands.h"
+#include "install_record_commands.h"
 #include "installer_commands.h"
 #include "variable_commands.h"
 
@@ -55,6 +56,9 @@ CommandBranches BuiltCommandBranches() {
         branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : FileTreeCommandBranches()) {
+        branches.Set(named.command, std::move(named.branch));
+    }
+    for (NamedBranch& named : InstallRecordCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : InstallerCommandBranches()) {

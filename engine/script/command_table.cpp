@@ -142,14 +142,14 @@ constexpr CommandRow kRows[] = {
     {"Extract 7Zip Archive", K::kImmediate, 6, F::kMedia, {Declares(3)}},
 
     // Windows Installer.
-    {"Install Files", K::kQueued, 3, F::kInstallActions, {Check(C::kTargetFolder, 3)}},
-    {"Install Assembly", K::kQueued, 3, F::kInstallActions, {}},
+    {"Install Files", K::kQueued, 3, F::kInstallRecords, {Check(C::kTargetFolder, 3)}},
+    {"Install Assembly", K::kQueued, 3, F::kInstallRecords, {}},
     {"Create Shortcut", K::kQueued, 6, F::kInstallActions, {}},
     {"Advertised Shortcut", K::kQueued, 6, F::kInstallActions, {}},
-    {"Create File Type", K::kQueued, 5, F::kInstallActions, {}},
+    {"Create File Type", K::kQueued, 5, F::kInstallRecords, {}},
     {"Advertised File Type", K::kQueued, 3, F::kInstallActions, {}},
-    {"Create ODBC DSN", K::kQueued, 0, F::kInstallActions, {}},
-    {"Install ODBC Driver", K::kQueued, 4, F::kInstallActions, {}},
+    {"Create ODBC DSN", K::kQueued, 0, F::kInstallRecords, {}},
+    {"Install ODBC Driver", K::kQueued, 4, F::kInstallRecords, {}},
     {"Generate Native Images", K::kImmediate, 1, F::kInstallActions, {}},
     {"Run .NET Installer Class", K::kImmediate, 2, F::kInstallActions, {}},
     {"Register Assembly", K::kImmediate, 1, F::kInstallActions, {}},
@@ -175,6 +175,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kComponents,
     F::kSetupInstance,
     F::kFileTrees,
+    F::kInstallRecords,
     F::kInstaller,
 };
 

@@ -50,7 +50,10 @@ enum class CommandFamily : std::uint8_t {
     kServer,          // network shares, access control, web server sites and folders
     kMessages,        // dialogs, message boxes, tray, termination and reboot
     kMedia,           // web media blocks and archive extraction
-    kInstallActions,  // the install actions that record, and the .NET tool commands
+    kInstallRecords,  // the install actions that only record: files, assemblies, ODBC
+                      // drivers and data sources, file types
+    kInstallActions,  // the install actions that also translate names (shortcuts, advertised
+                      // file types), and the .NET tool commands
     kInstaller,       // Apply Changes, Apply Patch, Is MSI Setup Installed, Transform Instance
     kSetupInstance,   // the setup instance: 64-bit mode
 };
