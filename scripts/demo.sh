@@ -74,20 +74,19 @@ run_with_windows() {
     echo "screenshot of the splash and preparation windows: $artifacts/demo_startup_windows.png"
 }
 
-# The wizard example of examples/setup: its setup folder (build-setup.sh), built from the
-# listing, the pages in the text form and the package. Its pages need the wizard, which the
-# engine does not have yet: tests/end_to_end/wizard_scenario.sh, the scenario that installs,
-# repairs and removes it through them, is not run here until then.
-build_wizard_setup() {
-    say "Building the wizard example in $build/demo/setup"
-    "$ROOT/examples/setup/build-setup.sh" "$build/demo/setup" "$build/engine/session" \
-        "$BUILD_ROOT/host/tools/script_compiler/qorscript" \
-        "$BUILD_ROOT/host/tools/dialog_compiler/qordialog"
-    ls -l "$build/demo/setup" "$build/demo/setup/data"
+# The wizard example of examples/setup, end to end in a Wine prefix of its own
+# (tests/end_to_end/wizard_scenario.sh): cancelled, installed, repaired and removed through its
+# pages, then silently; every page photographed, every result checked.
+run_wizard_scenario() {
+    say "The wizard example: wizard, maintenance and silent runs"
+    "$ROOT/tests/end_to_end/wizard_scenario.sh" "$build" "$build/demo/wizard" \
+        --host-tools "$BUILD_ROOT/host"
 }
 
 build_example_setup
 run_silent
 run_with_windows
-build_wizard_setup
+scenario=0
+run_wizard_scenario || scenario=$?
 "$ROOT/scripts/demo-launcher.sh" "$BUILD_ROOT"
+[ $scenario -eq 0 ] || { echo "demo: the wizard scenario FAILED (exit $scenario)"; exit 1; }
