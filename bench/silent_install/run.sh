@@ -68,13 +68,18 @@ WXS
     touch "$work/package.done"
 fi
 
-# The setup: one Apply Changes, no dialogs; an empty resource archive.
+# The setup: one Apply Changes, no dialogs, an empty resource archive; REMOVE=TRUE removes.
 cat >"$work/Bench.listing" <<LISTING
 @title Qor Bench
 @company Qor Bench
 @product-code $product
 @revision-code $revision
-Apply Changes |  | RESULT | TRUE | FALSE
+Evaluate Expression | \$REMOVE\$ = "TRUE" | REMOVING
+If | REMOVING | 0 | TRUE | FALSE
+  Apply Changes |  | RESULT | FALSE | TRUE
+Else
+  Apply Changes |  | RESULT | TRUE | FALSE
+End
 LISTING
 "$BUILD_ROOT/host/tools/script_compiler/qorscript" "$work/Bench.listing" \
     "$BUILD_ROOT/win64/engine/session/qorstub.exe" "$setup/Bench.exe"
@@ -96,6 +101,9 @@ stop() {
 trap stop EXIT
 rm -rf "$prefix"
 "$ROOT/scripts/wine-run" --prefix "$prefix" --init
+# The server that made the prefix, replaced by a persistent one for every timed run.
+$server -k 2>/dev/null || true
+$server -w 2>/dev/null || true
 $server -p
 "$WINE" wineboot -u >/dev/null 2>&1 || true
 
