@@ -8,8 +8,9 @@
 #   qor.dll         the archive library
 #   DemoSetup.res   the resource archive: the wizard pages (.dfm with their empty rules files)
 #                   and license.txt of the licence page
-#   DemoSetup.msi   the package of DemoSetup.wxs, its components switched on by the script's
-#                   recorded properties, its package code the script's revision code
+#   DemoSetup.msi   the package of DemoSetup.wxs with a generated gallery of samples, its
+#                   components switched on by the script's recorded properties, its package
+#                   code the script's revision code
 #   data\{product code}  the marker of the setup sources (a repair from this folder finds them)
 #   setup.bmp       the splash picture
 set -euo pipefail
@@ -40,10 +41,26 @@ done
 cp "$HERE/dialogs/license.txt" "$work/resources/"
 (cd "$work/resources" && 7zz a -bd -bso0 -bsp0 -mx=5 "$out/DemoSetup.res" .)
 
+# The samples' gallery: small text files, listed in gallery.wxi for the Samples component.
+gallery_files=300
+mkdir -p "$work/gallery"
+{
+    echo '<?xml version="1.0" encoding="utf-8"?>'
+    echo '<Include>'
+    for ((n = 1; n <= gallery_files; n++)); do
+        name=$(printf 'gallery-%03d.txt' "$n")
+        for ((line = 1; line <= 40; line++)); do
+            printf 'Qor Demo gallery sample %d of %d, line %d.\r\n' "$n" "$gallery_files" "$line"
+        done >"$work/gallery/$name"
+        printf '  <File Id="Gallery%03d" Name="%s" Source="gallery/%s"/>\n' "$n" "$name" "$name"
+    done
+    echo '</Include>'
+} >"$work/gallery.wxi"
+
 # wixl writes no component conditions and a new package code on every build: both are set
 # afterwards. Each component is installed, repaired and removed only while the Install Files
 # statement of its header has recorded "TRUE".
-(cd "$HERE" && wixl -o "$out/DemoSetup.msi" DemoSetup.wxs)
+(cd "$work" && wixl -o "$out/DemoSetup.msi" "$HERE/DemoSetup.wxs")
 condition() {
     msibuild "$out/DemoSetup.msi" -q \
         "UPDATE \`Component\` SET \`Condition\`='A$2 = \"TRUE\"' WHERE \`Component\`='$1'"

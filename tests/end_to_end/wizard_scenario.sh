@@ -245,7 +245,7 @@ click | BtnNext
 page | $title - Components | components_again
 click | BtnNext
 page | $title - Installing | progress
-progress | ProgressBar | progress_part_way
+progress | ProgressBar | progress_moved
 page | $title - Completed | finish
 click | BtnFinish
 exit | 0
@@ -261,6 +261,7 @@ wizard_repair() {
 page | $title - Maintenance | maintenance
 click | BtnNext
 page | $title - Installing | repair_progress
+progress | ProgressBar | repair_progress_moved
 page | $title - Completed | repair_finish
 click | BtnFinish
 exit | 0

@@ -16,9 +16,8 @@
 //   text | NAME | TEXT             the control NAME must show TEXT
 //   answer | CAPTION | BUTTON | SHOT   waits for a message box whose caption begins with
 //                                  CAPTION, photographs it and presses yes, no, ok or cancel
-//   progress | NAME | SHOT         waits until the bar NAME of the page stands part-way and
-//                                  photographs it; when the page goes before that, it says so
-//                                  and photographs the last position it saw
+//   progress | NAME | SHOT         waits until the bar NAME of the page has moved from its
+//                                  minimum and photographs it; fails when the page goes first
 //   exit | CODE                    waits for the setup to end; its exit code must be CODE
 // Every wait also ends when the setup ends, so a setup that fails is reported at once; a step
 // that sees nothing for a minute fails (a guard, not a pace: nothing waits for it).
@@ -39,6 +38,7 @@ namespace {
 
 constexpr DWORD kPollMs = 20;
 constexpr DWORD kGuardMs = 60000;
+constexpr DWORD kSettleMs = 150;  // lets a window paint what changed before it is photographed
 
 struct Step {
     int line = 0;
@@ -187,7 +187,7 @@ class Driver {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutA(page_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
         UpdateWindow(page_);
-        Sleep(150);
+        Sleep(kSettleMs);
         std::printf("page \"%s\"\n", WindowText(page_).c_str());
         Shoot(shot);
         return true;
@@ -229,7 +229,7 @@ class Driver {
         if (id == 0) return Fail("no button " + button);
         HWND box = WaitFor([&] { return FindTopLevel(caption, "#32770"); });
         if (!box) return Fail("no message box \"" + caption + "\"" + EndedNote());
-        Sleep(150);
+        Sleep(kSettleMs);
         Shoot(shot);
         HWND pressed = GetDlgItem(box, id);
         if (!pressed) return Fail("the message box has no " + button + " button");
@@ -237,29 +237,32 @@ class Driver {
         return true;
     }
 
+    // Watches the bar until it leaves its minimum, then photographs it. The page shows the
+    // installer's progress once a second, so an installation of some seconds moves it.
     bool Progress(const std::string& name, const std::string& shot) {
         HWND bar = Control(name);
         if (!bar) return Fail("no progress bar " + name + " on the page");
-        LRESULT last = -1;
         const DWORD start = GetTickCount();
         while (!Ended() && IsWindow(bar) && IsShown(page_) && GetTickCount() - start < kGuardMs) {
             DWORD_PTR low = 0, high = 0, position = 0;
-            SendMessageTimeoutA(bar, PBM_GETRANGE, TRUE, 0, SMTO_ABORTIFHUNG, 500, &low);
-            SendMessageTimeoutA(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 500, &high);
-            SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 500, &position);
-            last = static_cast<LRESULT>(position);
-            if (position > low && position < high) {
-                std::printf("  bar %s at %ld of %ld..%ld\n", name.c_str(),
+            const bool read =
+                SendMessageTimeoutA(bar, PBM_GETRANGE, TRUE, 0, SMTO_ABORTIFHUNG, 500, &low) &&
+                SendMessageTimeoutA(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 500, &high) &&
+                SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 500, &position);
+            if (read && position > low) {
+                std::printf("  bar %s at %ld of %ld..%ld%s\n", name.c_str(),
                             static_cast<long>(position), static_cast<long>(low),
-                            static_cast<long>(high));
+                            static_cast<long>(high), position < high ? " (part-way)" : " (full)");
+                // The bar paints its new position when the setup's window thread next finds
+                // its queue empty.
+                Sleep(kSettleMs);
                 Shoot(shot);
                 return true;
             }
             Sleep(5);
         }
-        std::printf("  bar %s not seen part-way (last position %ld)\n", name.c_str(),
-                    static_cast<long>(last));
-        return true;
+        return Fail("the bar " + name + " did not move while the page was up" +
+                    (Ended() ? EndedNote() : std::string()));
     }
 
     bool Exit(const std::string& expected) {
