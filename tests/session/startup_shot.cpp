@@ -9,38 +9,15 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line_words.h"
 #include "startup_watch.h"
 
 namespace {
 
-// The command line after our own program name and the first argument, as we received it.
-const char* SkipArguments(const char* line, int count) {
-    for (int skipped = 0; skipped < count; ++skipped) {
-        while (*line == ' ' || *line == '\t') ++line;
-        bool quoted = false;
-        for (; *line && (quoted || (*line != ' ' && *line != '\t')); ++line) {
-            if (*line == '"') quoted = !quoted;
-        }
-    }
-    while (*line == ' ' || *line == '\t') ++line;
-    return line;
-}
-
-std::string FirstArgument(const char* line) {
-    while (*line == ' ' || *line == '\t') ++line;
-    std::string argument;
-    bool quoted = false;
-    for (; *line && (quoted || (*line != ' ' && *line != '\t')); ++line) {
-        if (*line == '"') {
-            quoted = !quoted;
-        } else {
-            argument += *line;
-        }
-    }
-    return argument;
-}
-
 }  // namespace
+
+using qortest::FirstArgument;
+using qortest::SkipArguments;
 
 int main() {
     const char* after_self = SkipArguments(GetCommandLineA(), 1);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "command_line_words.h"
+
 namespace {
 
 std::string DesktopName() {
@@ -19,20 +21,10 @@ std::string DesktopName() {
     return name;
 }
 
-// The command line after our own program name, exactly as we received it.
-const char* ArgumentsAfterProgramName() {
-    const char* line = GetCommandLineA();
-    bool quoted = false;
-    for (; *line && (quoted || (*line != ' ' && *line != '\t')); ++line)
-        if (*line == '"') quoted = !quoted;
-    while (*line == ' ' || *line == '\t') ++line;
-    return line;
-}
-
 }  // namespace
 
 int main() {
-    std::string command = ArgumentsAfterProgramName();
+    std::string command = qortest::SkipArguments(GetCommandLineA(), 1);
     if (command.empty()) {
         std::fprintf(stderr, "usage: desktop_run.exe program.exe [args...]\n");
         return 2;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "control_window_name.h"
+#include "command_line_words.h"
 #include "screenshot.h"
 
 namespace {
@@ -74,19 +75,6 @@ std::optional<std::vector<Step>> ReadSteps(const std::string& path) {
         steps.push_back({number, SplitFields(trimmed)});
     }
     return steps;
-}
-
-// The command line after our own program name and `count` arguments, as we received it.
-const char* SkipArguments(const char* line, int count) {
-    for (int skipped = 0; skipped < count; ++skipped) {
-        while (*line == ' ' || *line == '\t') ++line;
-        bool quoted = false;
-        for (; *line && (quoted || (*line != ' ' && *line != '\t')); ++line) {
-            if (*line == '"') quoted = !quoted;
-        }
-    }
-    while (*line == ' ' || *line == '\t') ++line;
-    return line;
 }
 
 std::string WindowText(HWND window) {
@@ -289,21 +277,10 @@ class Driver {
     int shot_count_ = 0;
 };
 
-std::string FirstArgument(const char* line) {
-    while (*line == ' ' || *line == '\t') ++line;
-    std::string argument;
-    bool quoted = false;
-    for (; *line && (quoted || (*line != ' ' && *line != '\t')); ++line) {
-        if (*line == '"') {
-            quoted = !quoted;
-        } else {
-            argument += *line;
-        }
-    }
-    return argument;
-}
-
 }  // namespace
+
+using qortest::FirstArgument;
+using qortest::SkipArguments;
 
 int main() {
     const char* line = GetCommandLineA();
