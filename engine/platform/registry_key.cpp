@@ -15,6 +15,17 @@ bool RegistryKey::Open(HKEY root, const std::string& path, REGSAM access) {
     return RegOpenKeyExA(root, path.c_str(), 0, access, &key_) == ERROR_SUCCESS;
 }
 
+LONG RegistryKey::Create(HKEY root, const std::string& path, REGSAM access) {
+    if (key_ != nullptr) {
+        RegCloseKey(key_);
+        key_ = nullptr;
+    }
+    const LONG result = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        access, nullptr, &key_, nullptr);
+    if (result != ERROR_SUCCESS) key_ = nullptr;
+    return result;
+}
+
 std::optional<std::string> RegistryKey::ReadText(const std::string& name) const {
     if (key_ == nullptr) return std::nullopt;
     DWORD type = 0;

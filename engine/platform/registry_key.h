@@ -15,6 +15,9 @@ class RegistryKey {
 
     // RegOpenKeyExA of an existing key; false when it cannot be opened.
     bool Open(HKEY root, const std::string& path, REGSAM access);
+    // RegCreateKeyExA: opens the key, creating it (and the keys above it) when missing; the
+    // Windows error code, ERROR_SUCCESS when the key is open.
+    LONG Create(HKEY root, const std::string& path, REGSAM access);
     HKEY get() const { return key_; }
 
     // A REG_SZ or REG_EXPAND_SZ value as stored (no expansion), without the terminating null;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "computer_restart.h"
+#include "diagnostics.h"
 #include "file_system.h"
 #include "find_all_files_thread.h"
 #include "locale_text.h"
@@ -103,6 +105,18 @@ void WindowsRunnerPlatform::ShowError(const std::string& text, const std::string
     MessageBoxA(ValidOwner(owner), text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
 }
 
+int WindowsRunnerPlatform::ShowMessageBox(const std::string& text, const std::string& caption,
+                                          std::uint32_t flags, std::uintptr_t owner) {
+    const UINT type = static_cast<UINT>(flags);
+    SetLastError(ERROR_SUCCESS);
+    const int pressed =
+        MessageBoxA(reinterpret_cast<HWND>(owner), text.c_str(), caption.c_str(), type);
+    if (pressed != 0) return pressed;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INVALID_WINDOW_HANDLE && error != ERROR_PROC_NOT_FOUND) return 0;
+    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), type);
+}
+
 std::optional<std::string> WindowsRunnerPlatform::BrowseForFolder(const std::string& prompt,
                                                                   std::uintptr_t owner) {
     if (flags_.IsSilent()) return std::nullopt;
@@ -179,6 +193,17 @@ std::vector<std::string> WindowsRunnerPlatform::FindAllFiles(ProgressState& prog
 
 void WindowsRunnerPlatform::DeleteFilesRecursive(const std::string& pattern) {
     ::DeleteFilesRecursive(pattern);
+}
+
+std::string WindowsRunnerPlatform::WriteRunValue(bool all_users, const std::string& name,
+                                                 const std::string& command) {
+    std::string failure = WriteRunKeyValue(all_users, name, command);
+    if (!failure.empty()) LogDiagnostic("the resume entry \"" + name + "\" was not written: " + failure);
+    return failure;
+}
+
+void WindowsRunnerPlatform::RestartComputer() {
+    ::RestartComputer();
 }
 
 std::string WindowsRunnerPlatform::UpperCase(std::string_view text) {

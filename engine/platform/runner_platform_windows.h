@@ -10,7 +10,7 @@
 // The runner's system operations on Windows: the message queue of the calling thread, the local
 // date and time in the user's formats, file existence, message boxes and the folder browser;
 // for the commands, the redirection guard, temporary files, short and long path names, whole
-// files, free disk space and the code page's letter case.
+// files, free disk space, the code page's letter case, the resume entry and the restart.
 class WindowsRunnerPlatform : public RunnerPlatform {
   public:
     // `flags`: in a silent run the folder browser is not shown (it answers "cancelled").
@@ -30,6 +30,10 @@ class WindowsRunnerPlatform : public RunnerPlatform {
     // by no owner.
     void ShowError(const std::string& text, const std::string& caption,
                    std::uintptr_t owner) override;
+    // MessageBoxA with the owner as given; repeated without owner when it returns 0 and
+    // GetLastError gives ERROR_INVALID_WINDOW_HANDLE or ERROR_PROC_NOT_FOUND.
+    int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t flags,
+                       std::uintptr_t owner) override;
     // SHBrowseForFolderA with the prompt as its title (file-system folders only).
     std::optional<std::string> BrowseForFolder(const std::string& prompt,
                                                std::uintptr_t owner) override;
@@ -57,6 +61,11 @@ class WindowsRunnerPlatform : public RunnerPlatform {
                                           const GuardMaker& guard) override;
     // recursive_delete.h.
     void DeleteFilesRecursive(const std::string& pattern) override;
+    // WriteRunKeyValue (computer_restart.h); a failure is also a diagnostic line.
+    std::string WriteRunValue(bool all_users, const std::string& name,
+                              const std::string& command) override;
+    // RestartComputer (computer_restart.h).
+    void RestartComputer() override;
     // CharUpperBuffA and CharLowerBuffA.
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;

@@ -20,3 +20,8 @@ bool IsBracedGuid(std::string_view text) {
     }
     return true;
 }
+
+std::optional<std::string> ResumeValueName(std::string_view product_code) {
+    if (!IsBracedGuid(product_code)) return std::nullopt;
+    return std::string(product_code.substr(1, 8));
+}

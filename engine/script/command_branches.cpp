@@ -6,10 +6,12 @@
 #include "component_commands.h"
 #include "conditions.h"
 #include "dialog_commands.h"
+#include "ending_commands.h"
 #include "setup_instance_commands.h"
 #include "file_tree_commands.h"
 #include "install_record_commands.h"
 #include "installer_commands.h"
+#include "message_box_command.h"
 #include "variable_commands.h"
 
 namespace {
@@ -66,6 +68,9 @@ CommandBranches BuiltCommandBranches() {
     }
     for (NamedBranch& named : DialogCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
+    }
+    for (auto family : {MessageBoxCommandBranches, EndingCommandBranches}) {
+        for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;
 }

@@ -128,13 +128,13 @@ constexpr CommandRow kRows[] = {
     {"Display Dialog", K::kImmediate, 6, F::kMessages,
      {Check(C::kDialogName, 1), Declares(2), Check(C::kDefinedWhenNotEmpty, 4)}},
     {"Hide Dialog", K::kImmediate, 0, F::kMessages, {}},
-    {"MessageBox", K::kImmediate, 5, F::kMessages, {Declares(5)}},
+    {"MessageBox", K::kImmediate, 5, F::kMessageBoxAndEndings, {Declares(5)}},
     {"MessageBalloon", K::kImmediate, 4, F::kMessages, {}},
     {"System Tray", K::kImmediate, 4, F::kMessages, {}},
-    {"Terminate Install", K::kImmediate, 0, F::kMessages, {}},
-    {"Terminate with Exit Code", K::kImmediate, 1, F::kMessages, {}},
-    {"Reboot Computer", K::kImmediate, 0, F::kMessages, {}},
-    {"Reboot and Resume", K::kImmediate, 0, F::kMessages, {}},
+    {"Terminate Install", K::kImmediate, 0, F::kMessageBoxAndEndings, {}},
+    {"Terminate with Exit Code", K::kImmediate, 1, F::kMessageBoxAndEndings, {}},
+    {"Reboot Computer", K::kImmediate, 0, F::kMessageBoxAndEndings, {}},
+    {"Reboot and Resume", K::kImmediate, 0, F::kMessageBoxAndEndings, {}},
 
     // Setup media.
     {"Web Media Block", K::kImmediate, 2, F::kMedia,
@@ -177,6 +177,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kFileTrees,
     F::kInstallRecords,
     F::kInstaller,
+    F::kMessageBoxAndEndings,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

@@ -48,7 +48,10 @@ enum class CommandFamily : std::uint8_t {
     kPrograms,        // programs, processes and services
     kScheduledTasks,  // scheduled tasks
     kServer,          // network shares, access control, web server sites and folders
-    kMessages,        // dialogs, message boxes, tray, termination and reboot
+    kMessages,        // dialogs, balloon tips and the tray, over the dialog runtime
+    kMessageBoxAndEndings,  // MessageBox, and the commands that end the setup: Terminate
+                            // Install, Terminate with Exit Code, Reboot Computer, Reboot and
+                            // Resume
     kMedia,           // web media blocks and archive extraction
     kInstallRecords,  // the install actions that only record: files, assemblies, ODBC
                       // drivers and data sources, file types

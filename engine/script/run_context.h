@@ -65,6 +65,11 @@ struct SessionState {
     // The process exit code; commands that end the setup with a code set it.
     int exit_code = 0;
 
+    // The program that Reboot and Resume has started again after the restart: the
+    // self-extractor path of the command line when one was given, otherwise the setup program's
+    // own path. Start-up sets it.
+    std::string resume_program;
+
     // CurrentDialogWindow: the window of the non-modal dialog that is shown, 0 when none.
     std::uintptr_t dialog_window = 0;
 

@@ -11,7 +11,8 @@
 #include "translations.h"
 
 // What the runner and the command branches need from the system: the user interface's message
-// processing, the clock, files, message boxes, and the file and text operations of the commands.
+// processing, the clock, files, message boxes, the file and text operations of the commands, and
+// the resume entry and restart of the reboot commands.
 // The platform layer gives the Windows operations; tests give fakes.
 
 // Held by a command while it works on files: the redirection guard of the platform layer.
@@ -58,6 +59,13 @@ class RunnerPlatform {
     virtual void ShowError(const std::string& text, const std::string& caption,
                            std::uintptr_t owner) = 0;
 
+    // A message box with the flags of its icon and buttons (MessageBoxA flags), owned by
+    // `owner` (a window handle or 0). When the owned box cannot be made because the owner is no
+    // longer a window (error 1400) or a function is missing (error 127), it is shown without
+    // owner. The button pressed (IDOK 1 to IDNO 7), or 0 when no box could be shown.
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption,
+                               std::uint32_t flags, std::uintptr_t owner) = 0;
+
     // The folder browser with a prompt: the chosen folder, or nothing when the user cancelled
     // (or no user interface may be shown).
     virtual std::optional<std::string> BrowseForFolder(const std::string& prompt,
@@ -103,6 +111,18 @@ class RunnerPlatform {
     // Delete Files Recursive of the pattern (the caller holds the redirection guard). A pattern
     // whose folder is a whole drive is refused and deletes nothing.
     virtual void DeleteFilesRecursive(const std::string& pattern) = 0;
+
+    // Writes the string value `name` = `command` under the Run key of the machine (`all_users`)
+    // or of the user ("SOFTWARE\Microsoft\Windows\CurrentVersion\Run\" of HKEY_LOCAL_MACHINE
+    // or HKEY_CURRENT_USER), creating the key when it is missing: empty on success, otherwise
+    // the failing call and the Windows error code.
+    virtual std::string WriteRunValue(bool all_users, const std::string& name,
+                                      const std::string& command) = 0;
+
+    // Asks Windows to restart the computer, with the shutdown privilege of the process enabled
+    // first. Whether the restart happens is not reported: the caller ends the run either way.
+    // Tests replace it: under Wine the real call ends every program of the prefix.
+    virtual void RestartComputer() = 0;
 
     // The system code page's letter-case mappings; each keeps the length.
     virtual std::string UpperCase(std::string_view text) = 0;

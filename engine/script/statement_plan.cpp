@@ -22,10 +22,13 @@ constexpr std::array<std::pair<std::string_view, StatementRole>, 9> kRunnerRoles
     {"Ignore", R::kIgnore},
 }};
 
-// Families whose commands never change files or the registry.
-constexpr std::array<CommandFamily, 6> kQuietFamilies = {
-    CommandFamily::kNothing,   CommandFamily::kRunner,        CommandFamily::kConditions,
-    CommandFamily::kVariables, CommandFamily::kSystemQueries, CommandFamily::kMessages,
+// Families whose commands never change files or the registry, or end the run when they do (the
+// resume entry of Reboot and Resume).
+constexpr std::array<CommandFamily, 7> kQuietFamilies = {
+    CommandFamily::kNothing,       CommandFamily::kRunner,
+    CommandFamily::kConditions,    CommandFamily::kVariables,
+    CommandFamily::kSystemQueries, CommandFamily::kMessages,
+    CommandFamily::kMessageBoxAndEndings,
 };
 
 StatementPlan Plan(const Statement& statement, const CommandLookup& commands,

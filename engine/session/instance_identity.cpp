@@ -25,8 +25,3 @@ std::optional<InstanceIdentity> ParseInstanceFile(std::string_view text) {
     if (lines.size() < 3 || !IsBracedGuid(lines[0]) || !IsBracedGuid(lines[1])) return std::nullopt;
     return InstanceIdentity{std::string(lines[0]), std::string(lines[1]), std::string(lines[2])};
 }
-
-std::optional<std::string> ResumeValueName(std::string_view product_code) {
-    if (!IsBracedGuid(product_code)) return std::nullopt;
-    return std::string(product_code.substr(1, 8));
-}

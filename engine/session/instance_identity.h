@@ -19,7 +19,3 @@ struct InstanceIdentity {
 // The identity of an "instance.dat" text: its first three lines (CR LF or LF). Nothing when it
 // has fewer than three lines or when either code is not a braced GUID.
 std::optional<InstanceIdentity> ParseInstanceFile(std::string_view text);
-
-// The name of the resume value of a product code: its characters 2 to 9, the first eight
-// hexadecimal digits. Nothing for a code that is not a braced GUID.
-std::optional<std::string> ResumeValueName(std::string_view product_code);

@@ -180,6 +180,8 @@ class SetupProgram {
             store_.SetOverrides(settings_.overrides);
             session_.log_setting = settings_.log_setting;
             session_.source_path = settings_.source_path;
+            session_.resume_program =
+                settings_.sfx_path.empty() ? paths_.program : settings_.sfx_path;
             if (!settings_.silent && !settings_.no_startup_windows) ShowStartupWindows();
             Prepare();
             CloseStartupWindows();

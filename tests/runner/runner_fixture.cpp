@@ -31,6 +31,22 @@ std::optional<std::string> FakePlatform::BrowseForFolder(const std::string& prom
     return answer;
 }
 
+int FakePlatform::ShowMessageBox(const std::string& text, const std::string& caption,
+                                 std::uint32_t flags, std::uintptr_t owner) {
+    boxes.push_back({text, caption, flags, owner});
+    if (box_answers.empty()) return 1;
+    const int answer = box_answers.front();
+    box_answers.pop_front();
+    return answer;
+}
+
+std::string FakePlatform::WriteRunValue(bool all_users, const std::string& name,
+                                        const std::string& command) {
+    if (run_value_fails) return "cannot write the Run value \"" + name + "\"";
+    run_values.push_back({all_users, name, command});
+    return {};
+}
+
 namespace {
 
 std::string AsciiLower(std::string_view text) {

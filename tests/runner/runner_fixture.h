@@ -60,6 +60,33 @@ class FakePlatform : public RunnerPlatform {
     }
     std::optional<std::string> BrowseForFolder(const std::string& prompt, std::uintptr_t) override;
 
+    // Message boxes (MessageBox): each is recorded and takes the next answer (none left: 1, OK).
+    struct ShownBox {
+        std::string text;
+        std::string caption;
+        std::uint32_t flags = 0;
+        std::uintptr_t owner = 0;
+    };
+    std::vector<ShownBox> boxes;
+    std::deque<int> box_answers;
+    int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t flags,
+                       std::uintptr_t owner) override;
+
+    // The Run values written (every write fails while `run_value_fails`), and for each restart
+    // the number of Run values written before it.
+    struct RunValue {
+        bool all_users = false;
+        std::string name;
+        std::string command;
+        bool operator==(const RunValue&) const = default;
+    };
+    std::vector<RunValue> run_values;
+    bool run_value_fails = false;
+    std::vector<std::size_t> restarts;
+    std::string WriteRunValue(bool all_users, const std::string& name,
+                              const std::string& command) override;
+    void RestartComputer() override { restarts.push_back(run_values.size()); }
+
     // For the commands. Every guard records its platform mode; file operations record the
     // number of guards held while they ran. Temporary files are numbered in the folder given
     // (none while `temporary_file_fails`); short forms and the names the file system reports
