@@ -107,14 +107,16 @@ void WindowsRunnerPlatform::ShowError(const std::string& text, const std::string
 
 int WindowsRunnerPlatform::ShowMessageBox(const std::string& text, const std::string& caption,
                                           std::uint32_t flags, std::uintptr_t owner) {
+    // A failed call answers 0 on Windows and -1 under Wine (the dialog box's own failure
+    // value, measured with an owner that was destroyed): every answer below 1 is a failure.
     const UINT type = static_cast<UINT>(flags);
     SetLastError(ERROR_SUCCESS);
     const int pressed =
         MessageBoxA(reinterpret_cast<HWND>(owner), text.c_str(), caption.c_str(), type);
-    if (pressed != 0) return pressed;
+    if (pressed > 0) return pressed;
     const DWORD error = GetLastError();
     if (error != ERROR_INVALID_WINDOW_HANDLE && error != ERROR_PROC_NOT_FOUND) return 0;
-    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), type);
+    return std::max(MessageBoxA(nullptr, text.c_str(), caption.c_str(), type), 0);
 }
 
 std::optional<std::string> WindowsRunnerPlatform::BrowseForFolder(const std::string& prompt,

@@ -30,8 +30,8 @@ class WindowsRunnerPlatform : public RunnerPlatform {
     // by no owner.
     void ShowError(const std::string& text, const std::string& caption,
                    std::uintptr_t owner) override;
-    // MessageBoxA with the owner as given; repeated without owner when it returns 0 and
-    // GetLastError gives ERROR_INVALID_WINDOW_HANDLE or ERROR_PROC_NOT_FOUND.
+    // MessageBoxA with the owner as given; repeated without owner when it fails (answers less
+    // than 1) and GetLastError gives ERROR_INVALID_WINDOW_HANDLE or ERROR_PROC_NOT_FOUND.
     int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t flags,
                        std::uintptr_t owner) override;
     // SHBrowseForFolderA with the prompt as its title (file-system folders only).

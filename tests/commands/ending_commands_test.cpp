@@ -46,6 +46,7 @@ TEST(MessageBox, CodesGiveTheFlagsAndThePressedButtonItsWord) {
         {"negative codes: no icon, OK alone", "-1", "-1", 1, 0, "OK"},
         {"hexadecimal integer texts are integers", "$3", "0x2", 1, 0x10 | 1, "OK"},
         {"no box could be shown: the empty text", "2", "2", 0, 0x30 | 1, ""},
+        {"a failure answered as -1: the empty text", "2", "2", -1, 0x30 | 1, ""},
         {"an answer no button gives: the empty text", "2", "2", 11, 0x30 | 1, ""},
     };
     for (const Case& c : cases) {
