@@ -18,6 +18,7 @@
 #include <string>
 
 #include "installer_services_windows.h"
+#include "scheduled_tasks_windows.h"
 #include "instance_system_windows.h"
 #include "runner_platform_windows.h"
 #include "script_compiler.h"
@@ -180,6 +181,7 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
     SessionSteps steps;
     WindowsInstanceSystem instance_system;
     WindowsInstallerServices installer(instance_system);
+    WindowsScheduledTasks tasks(true);
     const CommandBranches branches = BuiltCommandBranches();
     PredefinedFacts facts;
     facts.silent = "TRUE";
@@ -195,7 +197,7 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
             [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer},
+            language_dialog, "English", installer, tasks},
     };
 
     const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <memory>
 
@@ -18,6 +19,19 @@ struct CloseFindHandle {
 };
 // An open search (FindFirstFileA).
 using FindHandle = std::unique_ptr<void, CloseFindHandle>;
+
+// An owned reference to a COM interface, released when it goes.
+struct ReleaseInterface {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+template <typename Interface>
+using ComOwner = std::unique_ptr<Interface, ReleaseInterface>;
+
+// A text that a COM method allocated with CoTaskMemAlloc, freed when it goes.
+struct FreeTaskMemory {
+    void operator()(void* memory) const { CoTaskMemFree(memory); }
+};
+using TaskMemoryText = std::unique_ptr<wchar_t, FreeTaskMemory>;
 
 // The owner of `raw`, or an empty owner when the call that gave it failed.
 template <typename Owner>

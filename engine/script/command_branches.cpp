@@ -12,6 +12,7 @@
 #include "install_record_commands.h"
 #include "installer_commands.h"
 #include "message_box_command.h"
+#include "scheduled_task_commands.h"
 #include "variable_commands.h"
 
 namespace {
@@ -69,7 +70,8 @@ CommandBranches BuiltCommandBranches() {
     for (NamedBranch& named : DialogCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
-    for (auto family : {MessageBoxCommandBranches, EndingCommandBranches}) {
+    for (auto family :
+         {MessageBoxCommandBranches, EndingCommandBranches, ScheduledTaskCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

@@ -178,6 +178,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kInstallRecords,
     F::kInstaller,
     F::kMessageBoxAndEndings,
+    F::kScheduledTasks,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

@@ -81,6 +81,7 @@ struct SessionState {
 
 class SessionSteps;
 class InstallerServices;
+class ScheduledTasks;
 
 // The pieces of one run that the runner, the command branches and the session steps share.
 struct RunContext {
@@ -97,4 +98,5 @@ struct RunContext {
     SessionSteps& steps;          // the setup session's steps (Transform Instance bootstraps)
     InstallerServices& installer;  // Windows Installer, the package cache and its registration
     WizardDialogs& dialogs;        // Display Dialog and Hide Dialog
+    ScheduledTasks& tasks;         // the Task Scheduler of the scheduled-task commands
 };

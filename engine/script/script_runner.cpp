@@ -563,6 +563,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    environment.services.platform,
                    environment.services.steps,
                    environment.services.installer,
-                   environment.services.dialogs};
+                   environment.services.dialogs,
+                   environment.services.tasks};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

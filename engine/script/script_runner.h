@@ -4,6 +4,7 @@
 
 #include "command_branches.h"
 #include "installer_services.h"
+#include "scheduled_tasks.h"
 #include "language_selection.h"
 #include "plugin_statement.h"
 #include "predefined_variables.h"
@@ -58,6 +59,8 @@ struct RunServices {
     std::string user_language_name;  // display name of the user's default language
     // Windows Installer, the package cache and its registration (installer commands).
     InstallerServices& installer;
+    // The Task Scheduler (scheduled-task commands).
+    ScheduledTasks& tasks;
 };
 
 // What start-up hands to a run: the process-wide state and the services.

@@ -17,6 +17,7 @@
 #include "dialog_window_factory.h"
 #include "file_system.h"
 #include "installer_services_windows.h"
+#include "scheduled_tasks_windows.h"
 #include "instance_system_windows.h"
 #include "plugin_executor_windows.h"
 #include "progress_display.h"
@@ -319,7 +320,7 @@ class SetupProgram {
             StartupFacts(),
             RunServices{platform_, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
                         files_, ListFileNames, language_dialog, UserLanguageName(),
-                        installer_services_},
+                        installer_services_, scheduled_tasks_},
         };
         RunScript(*script_, session_.support_folder + paths_.base + ".msi", environment);
     }
@@ -348,6 +349,7 @@ class SetupProgram {
     SessionState session_;
     WindowsInstanceSystem instance_system_;
     WindowsInstallerServices installer_services_{instance_system_};
+    WindowsScheduledTasks scheduled_tasks_{RunningWindowsVersion().nt_family};
     ComponentModel components_;
     WindowsRunnerPlatform platform_{progress_};
     WindowsDialogFiles dialog_files_;

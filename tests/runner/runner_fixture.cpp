@@ -221,6 +221,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
             language_dialog,
             "English",
             *installer_services,
+            tasks,
         },
     };
     RunScript(script, kPackage, environment);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fake_installer.h"
+#include "fake_scheduled_tasks.h"
 #include "script_runner.h"
 
 namespace runnertest {
@@ -220,6 +221,7 @@ class RunFixture {
     SessionSteps* session_steps = &steps;  // the steps the run calls
     FakeInstaller installer;
     InstallerServices* installer_services = &installer;  // the installer system the run uses
+    FakeScheduledTasks tasks;  // the Task Scheduler the run uses
     CommandBranches branches;
     PredefinedFacts facts;
     std::vector<std::string> support_listing;  // file names the language selection finds
