@@ -6,6 +6,7 @@
 namespace {
 
 constexpr std::string_view kJob = ".job";
+constexpr std::size_t kLongestFileName = 255;
 
 char Lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -63,6 +64,9 @@ std::optional<std::string> TaskNameRefusal(std::string_view name) {
     }
     if (name.find("..") != std::string_view::npos) {
         return "the task name \"" + std::string(name) + "\" contains \"..\"";
+    }
+    if (TaskFileName(name).size() > kLongestFileName) {
+        return "the task name of " + std::to_string(name.size()) + " characters is too long";
     }
     return std::nullopt;
 }

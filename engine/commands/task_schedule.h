@@ -14,7 +14,8 @@ std::string TaskFileName(std::string_view name);
 
 // Why a task name cannot be used, or nothing when it can. The name becomes a file in the
 // scheduler's folder, so an empty name, one with a folder separator ("\" or "/") or with ".."
-// would make or delete a file elsewhere.
+// would make or delete a file elsewhere, and a work-item file name longer than a file name may
+// be (255 characters) is refused too (Wine's scheduler overruns a buffer with one).
 std::optional<std::string> TaskNameRefusal(std::string_view name);
 
 // The TASK_FLAG bits of the twelve flag members, member by member.

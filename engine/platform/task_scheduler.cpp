@@ -1,6 +1,7 @@
 #include "task_scheduler.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "locale_text.h"
@@ -102,6 +103,9 @@ std::string StartSchedulerAgent() {
 // adds ".job" itself and refuses a name with a dot (Wine), without it.
 template <typename Call>
 HRESULT WithItemName(const std::string& name, Call call) {
+    if (const std::optional<std::string> refusal = TaskNameRefusal(name)) {
+        throw TaskSchedulerError("refused: " + *refusal);
+    }
     const std::string file = TaskFileName(name);
     const HRESULT result = call(Wide(file));
     if (result != E_INVALIDARG) return result;

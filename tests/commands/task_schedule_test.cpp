@@ -83,9 +83,12 @@ TEST(TaskSchedule, UsEnglishTimes) {
 TEST(TaskSchedule, WorkItemNamesAndRefusals) {
     EXPECT_EQ(TaskFileName("Nightly"), "Nightly.job");
     EXPECT_EQ(TaskFileName("Nightly.job"), "Nightly.job");
-    for (const char* name : {"", "..\\evil", "a/b", "a\\b", "x..y"}) {
+    for (const std::string& name : {std::string(), std::string("..\\evil"), std::string("a/b"),
+                                    std::string("a\\b"), std::string("x..y"),
+                                    std::string(252, 'q')}) {
         EXPECT_TRUE(TaskNameRefusal(name)) << name;
     }
+    EXPECT_FALSE(TaskNameRefusal(std::string(251, 'q'))) << "a file name of 255 characters";
     for (const char* name : {"Nightly", "Nightly.job", "My task 2", "v1.2"}) {
         EXPECT_FALSE(TaskNameRefusal(name)) << name;
     }

@@ -131,6 +131,17 @@ TEST_F(TaskSchedulerTest, DeleteTakesTheNameWithAndWithoutJob) {
     ASSERT_EQ(tasks.log.size(), 1u) << "a missing task is said, not raised";
 }
 
+// Wine's scheduler overruns a buffer with a work-item file name of 259 characters: a name is
+// refused before it reaches the scheduler.
+TEST(TaskSchedulerBadInput, ANameLongerThanAFileNameIsRefused) {
+    const std::string name(300, 'q');
+    RecordingTasks tasks;
+    tasks.Schedule(NightlyRequest(name));
+    tasks.Delete(name, "");
+    EXPECT_EQ(tasks.log.size(), 2u);
+    EXPECT_THROW(TTaskScheduler("", true).Open(name), TaskSchedulerError);
+}
+
 // A setup program schedules "Nightly" and a second deletes it; this test, another process,
 // reads the work item between the two. A hostile name in the same script writes nothing.
 TEST(TaskSchedulerSetup, ASetupSchedulesAndASecondDeletes) {
