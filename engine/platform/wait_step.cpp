@@ -28,9 +28,13 @@ void WaitStep(const ProgressState& flags, HANDLE worker) {
         if (worker) WaitForThreadDeliveringSentMessages(worker);
         return;
     }
-    if (DispatchOneMessage()) return;
+    // Wait first, then take the message: MWMO_INPUTAVAILABLE returns at once for input that is
+    // already queued, and a message that another thread sends is delivered only by the
+    // PeekMessage after the wait, so it always counts as this step's message. (Looking at the
+    // queue first would deliver a message sent meanwhile inside that look and then wait for
+    // another one, missing the worker's wake-up.)
     const DWORD handles = worker ? 1 : 0;
-    const DWORD woken = MsgWaitForMultipleObjectsEx(handles, worker ? &worker : nullptr, INFINITE,
-                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woken == WAIT_OBJECT_0 + handles) DispatchOneMessage();
+    MsgWaitForMultipleObjectsEx(handles, worker ? &worker : nullptr, INFINITE, QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    DispatchOneMessage();
 }

@@ -137,6 +137,23 @@ TEST_F(WaitStepTest, NonSilentReturnsAfterEachMessage) {
     EXPECT_TRUE(worker.Ended());
 }
 
+// The worker's message is already waiting when the step begins (its sender blocked in
+// SendMessage): the step delivers it and returns, it does not wait for a further message.
+TEST_F(WaitStepTest, NonSilentTakesASentMessageThatIsAlreadyWaiting) {
+    HWND window = window_.get();
+    std::atomic<bool> release{false};
+    Thread worker([window, &release] {
+        SendMessageA(window, WM_NULL, 0, 0);
+        // Ends by itself after a while, so that a step that waits for more ends too (and fails).
+        for (int waited = 0; !release && waited < 5000; waited += 5) Sleep(5);
+    });
+    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) Sleep(1);
+    WaitStep(flags_, worker.get());
+    EXPECT_EQ(null_messages, 1);
+    EXPECT_FALSE(worker.Ended());
+    release = true;
+}
+
 // Reports `steps` steps; remembers what it saw of the flags and the cancel request.
 class CountingWorker : public LongOperationWorker {
   public:
