@@ -18,32 +18,38 @@ struct OutputPipe {
     int saved_output = -1;      // duplicate of the original standard output, or -1
     std::atomic<int> dump_target{0};
     std::atomic<bool> installed{false};
-    std::atomic<bool> busy{false};  // set before a read that found bytes, until they are written
+    // Held while bytes are taken from the pipe and passed on, by the pump for each chunk and by
+    // OutputPipeDrain for good: whoever holds it passes bytes on in the order they were written.
+    CRITICAL_SECTION pass_lock;
 };
 OutputPipe pipe_state;
 
-// Looks for bytes first and sets busy before taking them, so that OutputPipeDrain, which
-// looks at the pipe and then at busy, never misses bytes that are between the two.
+// Takes what the pipe holds now (at most one buffer) and writes it to the dump target or the
+// saved output. False when the pipe is empty or cannot be read. Called under pass_lock.
+bool PassOnChunk() {
+    char buffer[kPipeBufferSize];
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe_state.read_end, nullptr, 0, nullptr, &available, nullptr) ||
+        available == 0)
+        return false;
+    DWORD got = 0;
+    if (!ReadFile(pipe_state.read_end, buffer, sizeof(buffer), &got, nullptr) || got == 0)
+        return false;
+    const int target = pipe_state.dump_target.load();
+    if (target > 0)
+        _write(target, buffer, got);
+    else if (pipe_state.saved_output >= 0)
+        _write(pipe_state.saved_output, buffer, got);
+    return true;
+}
+
 DWORD WINAPI PumpThread(void*) {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-    char buffer[kPipeBufferSize];
     while (true) {
-        DWORD available = 0;
-        if (!PeekNamedPipe(pipe_state.read_end, nullptr, 0, nullptr, &available, nullptr) ||
-            available == 0) {
-            Sleep(kIdleSleepMs);
-            continue;
-        }
-        pipe_state.busy = true;
-        DWORD got = 0;
-        if (ReadFile(pipe_state.read_end, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-            const int target = pipe_state.dump_target.load();
-            if (target > 0)
-                _write(target, buffer, got);
-            else if (pipe_state.saved_output >= 0)
-                _write(pipe_state.saved_output, buffer, got);
-        }
-        pipe_state.busy = false;
+        EnterCriticalSection(&pipe_state.pass_lock);
+        const bool passed = PassOnChunk();
+        LeaveCriticalSection(&pipe_state.pass_lock);
+        if (!passed) Sleep(kIdleSleepMs);
     }
 }
 
@@ -53,6 +59,7 @@ void InstallOutputPipe() {
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, nullptr, kPipeBufferSize)) return;
+    InitializeCriticalSection(&pipe_state.pass_lock);
     pipe_state.read_end = read_end;
     const int output = _fileno(stdout);
     pipe_state.saved_output = output >= 0 ? _dup(output) : -1;
@@ -77,12 +84,13 @@ void SetOutputDumpTarget(int descriptor) {
 
 void OutputPipeDrain() {
     if (!pipe_state.installed) return;
-    for (int waited = 0; waited < 2000; waited += 5) {
-        DWORD available = 0;
-        if (!PeekNamedPipe(pipe_state.read_end, nullptr, 0, nullptr, &available, nullptr)) return;
-        if (available == 0 && !pipe_state.busy) return;
-        Sleep(5);
+    // Everything the calling thread wrote is in the pipe already (the writes are unbuffered).
+    // Once the pump has passed on the chunk it holds, the rest is passed on here, however late
+    // the pump would be scheduled again.
+    EnterCriticalSection(&pipe_state.pass_lock);
+    while (PassOnChunk()) {
     }
+    LeaveCriticalSection(&pipe_state.pass_lock);
 }
 
 }  // namespace pantrix

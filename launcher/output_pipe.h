@@ -14,9 +14,9 @@ void InstallOutputPipe();
 // less clears it. Written by the control thread, read by the pump thread.
 void SetOutputDumpTarget(int descriptor);
 
-// Waits (at most about two seconds) until the pump has passed on everything written to the
-// pipe so far. Exit calls it, so that the last lines are not lost when the process ends while
-// they are still in the pipe.
+// Passes on everything written to the pipe so far, in order, on the calling thread. Exit
+// calls it, so that the last lines are not lost when the process ends while they are still in
+// the pipe (waiting for the pump with a time limit lost them when the machine was busy).
 void OutputPipeDrain();
 
 }  // namespace pantrix
