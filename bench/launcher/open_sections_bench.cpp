@@ -1,10 +1,12 @@
 // Open sections on a large launcher: the whole-file scan and both checks of every section,
 // dominated by the section hash. Prints MB/s for the scan of an image in memory and, on
-// Windows, for the launcher's own path through a read-only mapping of a file on disk.
+// Windows, for the launcher's own path through a read-only mapping of a file on disk; for
+// comparison, memcpy of the same bytes in memory (the least any pass over them costs).
 //   open_sections_bench [megabytes, default 100] [rounds, default 5]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "packager.h"
@@ -63,6 +65,19 @@ int main(int argc, char** argv) {
         if (seconds < best) best = seconds;
     }
     std::printf("in memory: %.1f MB in %.1f ms: %.0f MB/s (best of %d)\n", mb, best * 1000,
+                mb / best, rounds);
+
+    pantrix_pack::Bytes copy(image.size());
+    best = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        std::memcpy(copy.data(), image.data(), image.size());
+        const double seconds = Seconds(start);
+        if (seconds < best) best = seconds;
+    }
+    // The copy is read back, so that it cannot be left out.
+    if (copy[copy.size() / 2] != image[image.size() / 2]) return 1;
+    std::printf("memcpy copy: %.1f MB in %.1f ms: %.0f MB/s (best of %d)\n", mb, best * 1000,
                 mb / best, rounds);
 
 #ifdef _WIN32

@@ -2,36 +2,31 @@
 # A silent installation by the setup engine against Windows Installer's own command line: a
 # package of 2,000 small files (made with wixl-heat), installed by a setup with "/s" and by
 # "msiexec /i package.msi /qn" into the same TARGETDIR, in the same prefix with the same
-# wineserver, timed as whole processes, in turn, five times each. Every timed run starts with
-# the product not installed (the removal after it is not timed). Prints the median of each and
-# their ratio (goal: the setup at most 1.2 times msiexec's time).
-#   bench/silent_install/run.sh [WORKDIR]     (default /tmp/qor-bench-silent-install)
-# The prefix is one of the benchmark's own, removed at the end.
+# wineserver, timed as whole processes, in turn. Every timed run starts with the product not
+# installed (the removal after it is not timed). Goal: the setup at most 1.2 times msiexec's time.
+#   bench/silent_install/run.sh [WORKDIR]     (default build/bench/silent_install)
+# The prefix is one of the benchmark's own (a fresh product state, its own wineserver), removed
+# at the end.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-BUILD_ROOT=${QOR_BUILD_ROOT:-$ROOT/build}
-work=${1:-/tmp/qor-bench-silent-install}
+ROOT=$BENCH_ROOT
+BUILD_ROOT=$BENCH_BUILD_ROOT
+work=${1:-$BENCH_BUILD_ROOT/bench/silent_install}
 prefix=$work/prefix
-runs=5
 files=2000
 product='{8C1E4A2B-3D5F-4E60-9A7B-1C2D3E4F5A6B}'
 revision='{8C1E0000-3D5F-4E60-9A7B-1C2D3E4F5A6B}'
 target='C:\QorBench\'
 
-log() { printf '==> %s\n' "$*" >&2; }
-
-for preset in win64 host; do
-    [ -f "$BUILD_ROOT/$preset/build.ninja" ] || "$ROOT/dev" build "$preset"
-done
-cmake --build "$BUILD_ROOT/win64" --target qorstub >/dev/null
-cmake --build "$BUILD_ROOT/host" --target qorscript >/dev/null
+bench_build win64 qorstub
+bench_build host qorscript
 
 # The package: 2,000 files of 1 to 4 KB in 20 folders, one component each (wixl-heat), with
 # TARGETDIR in its Property table, so that both installers use the same folder.
 setup=$work/setup
 if [ ! -f "$work/package.done" ]; then
-    log "making $files files and the package in $work"
+    bench_log "making $files files and the package in $work"
     rm -rf "$work"
     mkdir -p "$work/payload/Files" "$setup"
     for folder in $(seq -w 0 19); do
@@ -117,34 +112,14 @@ msiexec_remove() { "$WINE" msiexec /x "$package" /qn; }
 
 # Once each, untimed: both must install every file and remove them again.
 setup_install
-log "setup /s installed $(installed_files) files"
-[ "$(installed_files)" -eq $files ] || { log "the setup did not install every file"; exit 1; }
+bench_log "setup /s installed $(installed_files) files"
+[ "$(installed_files)" -eq $files ] || { bench_log "the setup did not install every file"; exit 1; }
 setup_remove
-[ "$(installed_files)" -eq 0 ] || { log "the setup's removal left files"; exit 1; }
+[ "$(installed_files)" -eq 0 ] || { bench_log "the setup's removal left files"; exit 1; }
 msiexec_install
-log "msiexec /i /qn installed $(installed_files) files"
-[ "$(installed_files)" -eq $files ] || { log "msiexec did not install every file"; exit 1; }
+bench_log "msiexec /i /qn installed $(installed_files) files"
+[ "$(installed_files)" -eq $files ] || { bench_log "msiexec did not install every file"; exit 1; }
 msiexec_remove
 
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] }'; }
-
-setup_times=() msiexec_times=()
-for run in $(seq $runs); do
-    setup_times+=("$(seconds setup_install)")
-    setup_remove
-    msiexec_times+=("$(seconds msiexec_install)")
-    msiexec_remove
-    log "run $run: setup ${setup_times[-1]} s, msiexec ${msiexec_times[-1]} s"
-done
-setup_median=$(printf '%s\n' "${setup_times[@]}" | median)
-msiexec_median=$(printf '%s\n' "${msiexec_times[@]}" | median)
-ratio=$(awk -v a="$setup_median" -v b="$msiexec_median" 'BEGIN { printf "%.2f", a / b }')
-printf 'silent install of %d files, median of %d runs: setup /s %s s, msiexec /qn %s s, ratio %s (goal at most 1.20)\n' \
-    $files $runs "$setup_median" "$msiexec_median" "$ratio"
+bench_pair "silent installation of $files files (goal: at most 1.20)" "msiexec /i /qn" \
+    setup_install msiexec_install setup_remove msiexec_remove
