@@ -2,7 +2,7 @@
 //   even: a whole dialog file, parsed and applied to fuzz classes whose properties cover every
 //         property type (pictures, item lists, collections, references, sub-objects)
 //   odd:  a "Picture.Data" value, decoded by the picture decoders
-// Built by run.sh with clang's -fsanitize=fuzzer,address,undefined.
+// Built as a libFuzzer program with QOR_LIBFUZZER, otherwise run by fuzz_driver over the seeds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
