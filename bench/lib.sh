@@ -83,17 +83,20 @@ bench_row() {
 }
 
 # Times two commands as whole processes, in turn (ours, peer, ours, peer...), BENCH_RUNS times,
-# after one untimed run of each, and adds the row: the median of each and the median of the
-# ratios of the pairs. The commands are shell functions or programs without arguments; the
-# optional AFTER commands run untimed after each run of ours and of the peer (to undo its work).
+# after one untimed run of each (left out with BENCH_WARMED_UP=1, when the caller ran both),
+# and adds the row: the median of each and the median of the ratios of the pairs. The commands
+# are shell functions or programs without arguments; the optional AFTER commands run untimed
+# after each run of ours and of the peer (to undo its work).
 #   bench_pair FIGURE PEER-NAME OURS-COMMAND PEER-COMMAND [OURS-AFTER PEER-AFTER]
 bench_pair() {
     local figure=$1 peer_name=$2 ours=$3 peer=$4 ours_after=${5:-true} peer_after=${6:-true}
     local ours_times=() peer_times=() ratios=() run a b
-    "$ours" >/dev/null 2>&1 || bench_die "$figure: '$ours' failed"
-    "$ours_after" >/dev/null 2>&1 || bench_die "$figure: '$ours_after' failed"
-    "$peer" >/dev/null 2>&1 || bench_die "$figure: '$peer' failed"
-    "$peer_after" >/dev/null 2>&1 || bench_die "$figure: '$peer_after' failed"
+    if [ "${BENCH_WARMED_UP:-0}" != 1 ]; then
+        "$ours" >/dev/null 2>&1 || bench_die "$figure: '$ours' failed"
+        "$ours_after" >/dev/null 2>&1 || bench_die "$figure: '$ours_after' failed"
+        "$peer" >/dev/null 2>&1 || bench_die "$figure: '$peer' failed"
+        "$peer_after" >/dev/null 2>&1 || bench_die "$figure: '$peer_after' failed"
+    fi
     for run in $(seq "$BENCH_RUNS"); do
         a=$(bench_seconds "$ours") || bench_die "$figure: '$ours' failed"
         "$ours_after" >/dev/null 2>&1 || bench_die "$figure: '$ours_after' failed"

@@ -121,5 +121,6 @@ bench_log "msiexec /i /qn installed $(installed_files) files"
 [ "$(installed_files)" -eq $files ] || { bench_log "msiexec did not install every file"; exit 1; }
 msiexec_remove
 
-bench_pair "silent installation of $files files (goal: at most 1.20)" "msiexec /i /qn" \
-    setup_install msiexec_install setup_remove msiexec_remove
+# Both ran once above.
+BENCH_WARMED_UP=1 bench_pair "silent installation of $files files (goal: at most 1.20)" \
+    "msiexec /i /qn" setup_install msiexec_install setup_remove msiexec_remove
