@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "control_request.h"
 #include "output_pipe.h"
@@ -81,27 +83,45 @@ void HandleRequest(unsigned char* memory) {
     }
 }
 
-DWORD WINAPI ControlThread(void*) {
+// The channel's named objects. StartControlChannel makes them before the application starts,
+// so that a client that sees the application running always finds them; the control thread
+// then owns them.
+struct ChannelObjects {
+    UniqueHandle mapping;
+    UniqueView view;
+    UniqueHandle lock;
+    UniqueHandle request_signal;
+    UniqueHandle reply_signal;
+};
+
+// Null when the mapping already exists (another launcher of this run identifier) or any object
+// cannot be made.
+ChannelObjects* CreateChannelObjects() {
     char name[128];
     std::snprintf(name, sizeof(name), "Local\\tolvimer-mem-%s", control.run_identifier);
     UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                             kControlMemorySize, name));
-    if (!mapping.valid() || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    if (!mapping.valid() || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
     UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, kControlMemorySize));
-    if (!view.valid()) return 0;
-    auto* memory = static_cast<unsigned char*>(const_cast<void*>(view.get()));
+    if (!view.valid()) return nullptr;
+    UniqueHandle lock = CreateNamed("tolvimer-lock-", false);
+    UniqueHandle request_signal = CreateNamed("tolvimer-start-event-", true);
+    UniqueHandle reply_signal = CreateNamed("tolvimer-end-event-", true);
+    if (!lock.valid() || !request_signal.valid() || !reply_signal.valid()) return nullptr;
+    return new ChannelObjects{std::move(mapping), std::move(view), std::move(lock),
+                              std::move(request_signal), std::move(reply_signal)};
+}
 
-    const UniqueHandle lock = CreateNamed("tolvimer-lock-", false);
-    const UniqueHandle request_signal = CreateNamed("tolvimer-start-event-", true);
-    const UniqueHandle reply_signal = CreateNamed("tolvimer-end-event-", true);
-    if (!lock.valid() || !request_signal.valid() || !reply_signal.valid()) return 0;
-    while (WaitForSingleObject(request_signal.get(), INFINITE) == WAIT_OBJECT_0) {
+DWORD WINAPI ControlThread(void* parameter) {
+    const std::unique_ptr<ChannelObjects> objects(static_cast<ChannelObjects*>(parameter));
+    auto* memory = static_cast<unsigned char*>(const_cast<void*>(objects->view.get()));
+    while (WaitForSingleObject(objects->request_signal.get(), INFINITE) == WAIT_OBJECT_0) {
         // A client that died holding the lock leaves it abandoned; the lock is ours then.
-        const DWORD taken = WaitForSingleObject(lock.get(), INFINITE);
+        const DWORD taken = WaitForSingleObject(objects->lock.get(), INFINITE);
         if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) break;
         HandleRequest(memory);
-        ReleaseMutex(lock.get());
-        SetEvent(reply_signal.get());
+        ReleaseMutex(objects->lock.get());
+        SetEvent(objects->reply_signal.get());
     }
     return 0;
 }
@@ -111,8 +131,13 @@ DWORD WINAPI ControlThread(void*) {
 void StartControlChannel(const char* run_identifier, const char* exe_name) {
     std::snprintf(control.run_identifier, sizeof(control.run_identifier), "%s", run_identifier);
     std::snprintf(control.exe_name, sizeof(control.exe_name), "%s", exe_name);
-    HANDLE thread = CreateThread(nullptr, 0, ControlThread, nullptr, 0, nullptr);
-    if (thread) CloseHandle(thread);  // runs for the life of the process
+    ChannelObjects* objects = CreateChannelObjects();
+    if (!objects) return;
+    HANDLE thread = CreateThread(nullptr, 0, ControlThread, objects, 0, nullptr);
+    if (thread)
+        CloseHandle(thread);  // runs for the life of the process
+    else
+        delete objects;
 }
 
 void ControlChannelSetVm(JavaVM* vm, DumpAllStacksFunction dump) {

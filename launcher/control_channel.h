@@ -13,8 +13,10 @@ namespace pantrix {
 // The VM library's stack-dump export: prints every Java thread's stack to standard output.
 using DumpAllStacksFunction = void(JNICALL*)(JNIEnv* env, jclass unused);
 
-// Starts the thread, which runs for the life of the process. It ends at once when the shared
-// memory cannot be created or already exists (another launcher with the same identifier).
+// Makes the shared memory, the lock and the two events, then starts the thread that answers
+// through them, which runs for the life of the process; the objects exist when this returns.
+// Nothing is started when the shared memory cannot be created or already exists (another
+// launcher with the same identifier).
 void StartControlChannel(const char* run_identifier, const char* exe_name);
 
 // The VM that stack dumps attach to, and its dump export (null when the library has none).
