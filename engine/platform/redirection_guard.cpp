@@ -1,5 +1,7 @@
 #include "redirection_guard.h"
 
+#include "wow64.h"
+
 namespace {
 
 template <typename Function>
@@ -7,12 +9,6 @@ Function Kernel32Function(const char* name) {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     if (!kernel) return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(kernel, name)));
-}
-
-bool RunsUnderWow64() {
-    const auto is_wow64 = Kernel32Function<BOOL(WINAPI*)(HANDLE, PBOOL)>("IsWow64Process");
-    BOOL wow64 = FALSE;
-    return is_wow64 && is_wow64(GetCurrentProcess(), &wow64) && wow64;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "computer_restart.h"
 #include "diagnostics.h"
+#include "file_queries.h"
 #include "file_system.h"
 #include "find_all_files_thread.h"
 #include "locale_text.h"
@@ -174,6 +175,35 @@ std::optional<std::uint64_t> WindowsRunnerPlatform::FreeBytesAvailable(const std
     ULARGE_INTEGER available{};
     if (!GetDiskFreeSpaceExA(root.c_str(), &available, nullptr, nullptr)) return std::nullopt;
     return available.QuadPart;
+}
+
+FileVersion WindowsRunnerPlatform::FileVersionOf(const std::string& path) {
+    return ReadFileVersion(path);
+}
+
+bool WindowsRunnerPlatform::FirstMatchIsFile(const std::string& path) {
+    return ::FirstMatchIsFile(path);
+}
+
+bool WindowsRunnerPlatform::FolderExists(const std::string& path) {
+    return ::FolderExists(path);
+}
+
+DiskFigures WindowsRunnerPlatform::DiskSpace(const std::string& path) {
+    return DiskSpaceOf(path);
+}
+
+std::string WindowsRunnerPlatform::IniValue(const std::string& file, const std::string& section,
+                                            const std::string& key) {
+    return ReadIniValue(file, section, key);
+}
+
+FileOpening WindowsRunnerPlatform::OpenForReading(const std::string& path) {
+    return OpenFileForReading(path);
+}
+
+void WindowsRunnerPlatform::SetNormalAttributes(const std::string& path) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 std::vector<std::string> WindowsRunnerPlatform::FindAllFiles(ProgressState& progress,

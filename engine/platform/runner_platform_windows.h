@@ -10,7 +10,8 @@
 // The runner's system operations on Windows: the message queue of the calling thread, the local
 // date and time in the user's formats, file existence, message boxes and the folder browser;
 // for the commands, the redirection guard, temporary files, short and long path names, whole
-// files, free disk space, the code page's letter case, the resume entry and the restart.
+// files, free disk space, file versions, INI values, text files read in pieces, the code page's
+// letter case, the resume entry and the restart.
 class WindowsRunnerPlatform : public RunnerPlatform {
   public:
     // `flags`: in a silent run the folder browser is not shown (it answers "cancelled").
@@ -66,6 +67,16 @@ class WindowsRunnerPlatform : public RunnerPlatform {
                               const std::string& command) override;
     // RestartComputer (computer_restart.h).
     void RestartComputer() override;
+    // file_queries.h; FolderExists and SetNormalAttributes are GetFileAttributesA and
+    // SetFileAttributesA.
+    FileVersion FileVersionOf(const std::string& path) override;
+    bool FirstMatchIsFile(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    DiskFigures DiskSpace(const std::string& path) override;
+    std::string IniValue(const std::string& file, const std::string& section,
+                         const std::string& key) override;
+    FileOpening OpenForReading(const std::string& path) override;
+    void SetNormalAttributes(const std::string& path) override;
     // CharUpperBuffA and CharLowerBuffA.
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;

@@ -7,6 +7,7 @@
 #include "conditions.h"
 #include "dialog_commands.h"
 #include "ending_commands.h"
+#include "file_commands.h"
 #include "setup_instance_commands.h"
 #include "file_tree_commands.h"
 #include "install_record_commands.h"
@@ -56,6 +57,9 @@ CommandBranches BuiltCommandBranches() {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : SetupInstanceCommandBranches()) {
+        branches.Set(named.command, std::move(named.branch));
+    }
+    for (NamedBranch& named : FileCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : FileTreeCommandBranches()) {

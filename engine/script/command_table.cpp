@@ -172,6 +172,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kRunner,
     F::kConditions,
     F::kVariables,
+    F::kFiles,
     F::kComponents,
     F::kSetupInstance,
     F::kFileTrees,

@@ -10,6 +10,7 @@
 #include "progress.h"
 #include "runner_platform.h"
 #include "script_image.h"
+#include "text_file_lines.h"
 #include "translations.h"
 #include "variable_store.h"
 #include "wizard_dialogs.h"
@@ -61,6 +62,10 @@ struct SessionState {
     // The temporary folder (TEMPDIR as the run starts, trailing backslash): where Get Temporary
     // File creates its files. The runner sets it in the prologue.
     std::string temp_folder;
+
+    // The text file that Read from Text File reads between statements; none when a run starts,
+    // closed when it ends (SessionSteps::CloseTextFile).
+    TextFileReadState text_file;
 
     // The process exit code; commands that end the setup with a code set it.
     int exit_code = 0;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "file_version.h"
+#include "text_file_lines.h"
 #include "translations.h"
 
 // What the runner and the command branches need from the system: the user interface's message
@@ -33,6 +35,19 @@ struct FileSearchRequest {
     bool recurse = false;
     bool include_folders = false;
     std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none
+};
+
+// The size of a drive and what its user may still fill, in bytes.
+struct DiskFigures {
+    std::uint64_t available = 0;  // the bytes available to the caller
+    std::uint64_t total = 0;
+};
+
+// A file opened for reading: its bytes, or no source and whether that is because the file does
+// not exist (rather than being unreadable: no access, shared, a folder).
+struct FileOpening {
+    std::unique_ptr<ByteSource> source;
+    bool missing = false;
 };
 
 struct DateTimeTexts {
@@ -123,6 +138,26 @@ class RunnerPlatform {
     // first. Whether the restart happens is not reported: the caller ends the run either way.
     // Tests replace it: under Wine the real call ends every program of the prefix.
     virtual void RestartComputer() = 0;
+
+    // The version of a file from its version resource (the fixed file information): major and
+    // minor from the high and low word of its most significant half, release and build from the
+    // least significant one; 0.0.0.0 for a file without one, or with a damaged one.
+    virtual FileVersion FileVersionOf(const std::string& path) = 0;
+    // Whether the first entry that matches the path (a file path or a pattern) is not a folder.
+    virtual bool FirstMatchIsFile(const std::string& path) = 0;
+    // Whether the path names an existing folder.
+    virtual bool FolderExists(const std::string& path) = 0;
+    // The figures of the drive that holds the path; for a path that does not exist (a target
+    // folder not created yet), those of its nearest existing ancestor; zeros when there is none.
+    virtual DiskFigures DiskSpace(const std::string& path) = 0;
+    // The value of a key in a section of an INI file, whole; empty when the file, the section or
+    // the key is missing.
+    virtual std::string IniValue(const std::string& file, const std::string& section,
+                                 const std::string& key) = 0;
+    // Opens a file for reading from its start.
+    virtual FileOpening OpenForReading(const std::string& path) = 0;
+    // Gives the file normal attributes (read-only, hidden and system cleared); failures ignored.
+    virtual void SetNormalAttributes(const std::string& path) = 0;
 
     // The system code page's letter-case mappings; each keeps the length.
     virtual std::string UpperCase(std::string_view text) = 0;

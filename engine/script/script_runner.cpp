@@ -69,6 +69,7 @@ class ScriptRunner {
         run_.session.removed_in_run = false;
         run_.session.installer_translations.Clear();
         run_.session.new_instance = false;
+        run_.session.text_file.Close();
         run_.session.new_instance_database.clear();
         run_.session.caption_branding = false;
         run_.session.platform_mode = "Win32";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "prepare_pass.h"
 #include "script_compiler.h"
 #include "script_loader.h"
@@ -147,6 +149,90 @@ std::optional<std::uint64_t> FakePlatform::FreeBytesAvailable(const std::string&
     const auto found = free_bytes.find(root);
     if (found == free_bytes.end()) return std::nullopt;
     return found->second;
+}
+
+namespace {
+
+// Bytes from memory, `fail_at` bytes of them before a failing read.
+class MemorySource : public ByteSource {
+  public:
+    MemorySource(std::string bytes, std::size_t fail_at)
+        : bytes_(std::move(bytes)), fail_at_(fail_at) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (at_ >= fail_at_ && fail_at_ < bytes_.size()) {
+            failed_ = true;
+            return 0;
+        }
+        const std::size_t count = std::min({size, bytes_.size() - at_, fail_at_ - at_});
+        std::copy_n(bytes_.data() + at_, count, buffer);
+        at_ += count;
+        return count;
+    }
+    bool Failed() const override { return failed_; }
+
+  private:
+    std::string bytes_;
+    std::size_t fail_at_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+FileVersion FakePlatform::FileVersionOf(const std::string& path) {
+    guards_held_by_file_calls.push_back(guards_held);
+    queried.push_back(path);
+    const auto found = versions.find(path);
+    return found == versions.end() ? FileVersion{} : found->second;
+}
+
+bool FakePlatform::FirstMatchIsFile(const std::string& path) {
+    guards_held_by_file_calls.push_back(guards_held);
+    queried.push_back(path);
+    return files.count(path) != 0 || contents.count(path) != 0;
+}
+
+bool FakePlatform::FolderExists(const std::string& path) {
+    guards_held_by_file_calls.push_back(guards_held);
+    queried.push_back(path);
+    return folders.count(path) != 0;
+}
+
+DiskFigures FakePlatform::DiskSpace(const std::string& path) {
+    guards_held_by_file_calls.push_back(guards_held);
+    queried.push_back(path);
+    const auto found = disk_figures.find(path);
+    return found == disk_figures.end() ? DiskFigures{} : found->second;
+}
+
+std::string FakePlatform::IniValue(const std::string& file, const std::string& section,
+                                   const std::string& key) {
+    guards_held_by_file_calls.push_back(guards_held);
+    const std::string where = file + "|" + section + "|" + key;
+    queried.push_back(where);
+    const auto found = ini_values.find(where);
+    return found == ini_values.end() ? std::string() : found->second;
+}
+
+FileOpening FakePlatform::OpenForReading(const std::string& path) {
+    guards_held_by_file_calls.push_back(guards_held);
+    opened.push_back(path);
+    FileOpening opening;
+    const auto found = contents.find(path);
+    if (unreadable.count(path) != 0) return opening;
+    if (found == contents.end()) {
+        opening.missing = true;
+        return opening;
+    }
+    const std::string& bytes = found->second;
+    const std::size_t fail_at = breaking.count(path) != 0 ? bytes.size() / 2 : bytes.size();
+    opening.source = std::make_unique<MemorySource>(bytes, fail_at);
+    return opening;
+}
+
+void FakePlatform::SetNormalAttributes(const std::string& path) {
+    guards_held_by_file_calls.push_back(guards_held);
+    normal_attributes.push_back(path);
 }
 
 DialogResult ScriptedDialogs::ShowModal(const Statement& statement, std::uintptr_t) {

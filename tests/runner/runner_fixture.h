@@ -128,6 +128,31 @@ class FakePlatform : public RunnerPlatform {
     FileRead ReadWholeFile(const std::string& path, std::uint64_t limit) override;
     std::string WriteNewFile(const std::string& path, std::string_view bytes) override;
     std::optional<std::uint64_t> FreeBytesAvailable(const std::string& root) override;
+
+    // File queries: versions by path (0.0.0.0 for others); a path is a file when it is in
+    // `files` or `contents`, a folder when in `folders`; disk figures by path (zeros for
+    // others); INI values by "file|section|key". Every path asked about is recorded in
+    // `queried`. Reading opens `contents` (a path in `unreadable` fails without being missing;
+    // one in `breaking` fails after its first half); the paths opened and the paths given
+    // normal attributes are recorded.
+    std::map<std::string, FileVersion> versions;
+    std::set<std::string> folders;
+    std::map<std::string, DiskFigures> disk_figures;
+    std::map<std::string, std::string> ini_values;
+    std::vector<std::string> queried;
+    std::set<std::string> unreadable;
+    std::set<std::string> breaking;
+    std::vector<std::string> opened;
+    std::vector<std::string> normal_attributes;
+
+    FileVersion FileVersionOf(const std::string& path) override;
+    bool FirstMatchIsFile(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    DiskFigures DiskSpace(const std::string& path) override;
+    std::string IniValue(const std::string& file, const std::string& section,
+                         const std::string& key) override;
+    FileOpening OpenForReading(const std::string& path) override;
+    void SetNormalAttributes(const std::string& path) override;
 };
 
 // The wizard dialogs: each modal display takes the next scripted button; the indexes of the
@@ -194,7 +219,10 @@ class RecordingSteps : public SessionSteps {
                         statement.MediaFolder);
         return media_failure;
     }
-    void CloseTextFile(RunContext&) override { calls.push_back("CloseTextFile"); }
+    void CloseTextFile(RunContext& run) override {
+        calls.push_back("CloseTextFile");
+        SessionSteps::CloseTextFile(run);
+    }
     void HideTrayIcon(RunContext&) override { calls.push_back("HideTrayIcon"); }
     void FreeDialogs(RunContext&) override { calls.push_back("FreeDialogs"); }
     void WriteInstanceData(RunContext&) override { calls.push_back("WriteInstanceData"); }
