@@ -17,16 +17,7 @@
 #include <cstdio>
 #include <string>
 
-#include "installer_services_windows.h"
-#include "scheduled_tasks_windows.h"
-#include "instance_system_windows.h"
-#include "runner_platform_windows.h"
-#include "script_compiler.h"
-#include "script_loader.h"
-#include "script_runner.h"
-#include "source_tags.h"
-#include "store_hooks.h"
-#include "translation_files.h"
+#include "timed_run.h"
 
 namespace {
 
@@ -145,66 +136,9 @@ Result RunOnce(const std::string& kind, bool language, const std::string& suppor
     const std::string listing = kind == "loops"      ? LoopListing(language, result.executed)
                                 : kind == "commands" ? CommandsListing(language, result.executed)
                                                      : StraightListing(language, result.executed);
-    const qorscript::Compiled compiled = qorscript::CompileListing(listing);
-    ScriptLoad load = LoadScript(compiled.script);
-    if (!load.image) {
-        std::fprintf(stderr, "script does not load: %s\n", load.error.c_str());
-        return result;
-    }
-    ScriptImage script = std::move(*load.image);
-
-    ProgressState progress;
-    VariableStore store(progress, WindowsStoreHooks());
-    WindowsTranslationFiles files;
-    Translations translations(files, WindowsStoreHooks().upper_case);
-    SessionState session;
-    session.support_folder = support;
-    ComponentModel components;
-    const std::string package = support + "Demo.msi";
-    WriteFile(package, "");
-    WindowsRunnerPlatform platform(progress);
-    struct NoPlugins : PluginExecutor {
-        std::string Execute(const PluginCall& call) override { return call.variables; }
-    } plugins;
-    struct NoDialogs : WizardDialogs {
-        DialogResult ShowModal(const Statement&, std::uintptr_t) override { return DialogResult::Next(); }
-        DialogDisplayOutcome Display(const Statement&, bool, std::uintptr_t) override {
-            return {};
-        }
-        void Hide() override {}
-    } dialogs;
-    struct NoLanguageDialog : LanguageDialog {
-        std::optional<std::size_t> Choose(const std::vector<std::string>&, std::size_t) override {
-            return 0;
-        }
-    } language_dialog;
-    SessionSteps steps;
-    WindowsInstanceSystem instance_system;
-    WindowsInstallerServices installer(instance_system);
-    WindowsScheduledTasks tasks(true);
-    const CommandBranches branches = BuiltCommandBranches();
-    PredefinedFacts facts;
-    facts.silent = "TRUE";
-    facts.support_folder = support;
-    facts.msi_file = package;
-    RunEnvironment environment{
-        store,
-        progress,
-        translations,
-        session,
-        components,
-        facts,
-        RunServices{
-            platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
-            [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer, tasks},
-    };
-
-    const auto start = std::chrono::steady_clock::now();
-    RunScript(script, package, environment);
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.language = translations.SelectedLanguage();
+    const TimedRun run = RunTimed(listing, support);
+    result.seconds = run.seconds;
+    result.language = run.language;
     return result;
 }
 

@@ -16,14 +16,7 @@
 #include <vector>
 
 #include "file_system.h"
-#include "installer_services_windows.h"
-#include "instance_system_windows.h"
-#include "runner_platform_windows.h"
-#include "script_compiler.h"
-#include "script_loader.h"
-#include "script_runner.h"
-#include "store_hooks.h"
-#include "translation_files.h"
+#include "timed_run.h"
 
 namespace {
 
@@ -40,74 +33,6 @@ std::string LoopListing(const std::string& statement, int lines) {
            " | TRUE\n"
            "  GoTo Label | again\n"
            "End\n";
-}
-
-struct Run {
-    double seconds = 0;
-    std::string n;
-};
-
-Run RunListing(const std::string& listing, const std::string& support) {
-    const qorscript::Compiled compiled = qorscript::CompileListing(listing);
-    ScriptLoad load = LoadScript(compiled.script);
-    if (!load.image) {
-        std::fprintf(stderr, "script does not load: %s\n", load.error.c_str());
-        std::exit(1);
-    }
-    ScriptImage script = std::move(*load.image);
-    ProgressState progress;
-    VariableStore store(progress, WindowsStoreHooks());
-    WindowsTranslationFiles files;
-    Translations translations(files, WindowsStoreHooks().upper_case);
-    SessionState session;
-    session.support_folder = support;
-    ComponentModel components;
-    const std::string package = support + "Bench.msi";
-    WriteNewFile(package, "");
-    WindowsRunnerPlatform platform(progress);
-    struct NoPlugins : PluginExecutor {
-        std::string Execute(const PluginCall& call) override { return call.variables; }
-    } plugins;
-    struct NoDialogs : WizardDialogs {
-        DialogResult ShowModal(const Statement&, std::uintptr_t) override {
-            return DialogResult::Next();
-        }
-        DialogDisplayOutcome Display(const Statement&, bool, std::uintptr_t) override {
-            return {};
-        }
-        void Hide() override {}
-    } dialogs;
-    struct NoLanguageDialog : LanguageDialog {
-        std::optional<std::size_t> Choose(const std::vector<std::string>&, std::size_t) override {
-            return 0;
-        }
-    } language_dialog;
-    SessionSteps steps;
-    WindowsInstanceSystem instance_system;
-    WindowsInstallerServices installer(instance_system);
-    const CommandBranches branches = BuiltCommandBranches();
-    PredefinedFacts facts;
-    facts.silent = "TRUE";
-    facts.support_folder = support;
-    facts.msi_file = package;
-    RunEnvironment environment{
-        store,
-        progress,
-        translations,
-        session,
-        components,
-        facts,
-        RunServices{
-            platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
-            [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer},
-    };
-    const auto start = std::chrono::steady_clock::now();
-    RunScript(script, package, environment);
-    Run run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.n = store.Read("N");
-    return run;
 }
 
 double Median(std::vector<double> values) {
@@ -133,11 +58,14 @@ int main(int argc, char** argv) {
         const std::string set = LoopListing("Set Variable | LINE | line of the file", lines);
         std::vector<double> read_times, set_times;
         for (int round = 0; round < rounds; ++round) {
-            const Run r = RunListing(read, support);
-            const Run s = RunListing(set, support);
-            if (r.n != std::to_string(lines) || s.n != std::to_string(lines)) {
-                std::fprintf(stderr, "turns: read %s, set %s, expected %d\n", r.n.c_str(),
-                             s.n.c_str(), lines);
+            const TimedRun r = RunTimed(read, support, {"N", "EOF"});
+            const TimedRun s = RunTimed(set, support, {"N"});
+            const std::string turns = std::to_string(lines);
+            if (r.values.at("N") != turns || r.values.at("EOF") != "TRUE" ||
+                s.values.at("N") != turns) {
+                std::fprintf(stderr, "turns: read %s (end %s), set %s, expected %d\n",
+                             r.values.at("N").c_str(), r.values.at("EOF").c_str(),
+                             s.values.at("N").c_str(), lines);
                 return 1;
             }
             read_times.push_back(r.seconds);

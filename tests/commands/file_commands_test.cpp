@@ -11,24 +11,13 @@
 
 namespace {
 
+using runnertest::Pairs;
+using runnertest::RecordedProperties;
 using runnertest::RunFixture;
 using runnertest::ScriptErrors;
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
+// Ends the listings of the queued commands: RecordedProperties gives what its session received.
 constexpr char kApply[] = "Apply Changes | | RESULT | TRUE | FALSE\n";
-
-// The properties recorded before the Apply Changes that ends the listing, without the
-// activations that the run's start switched off.
-Pairs Recorded(const RunFixture& f) {
-    Pairs recorded;
-    if (f.installer.sessions.size() != 1) return {{"sessions", "not one"}};
-    for (const auto& [name, value] : f.installer.sessions[0].property_table) {
-        if ((name[0] == 'A' && value == "FALSE") || name == "MSINTEMP") continue;
-        recorded.emplace_back(name, value);
-    }
-    return recorded;
-}
 
 struct RecordCase {
     const char* what;
@@ -63,7 +52,7 @@ TEST(QueuedFileCommands, RecordTheirParametersPathNormalised) {
                           c.statement + "\n" + kApply))
             << c.what;
         EXPECT_EQ(ScriptErrors(f), std::vector<std::string>{}) << c.what;
-        EXPECT_EQ(Recorded(f), c.recorded) << c.what;
+        EXPECT_EQ(RecordedProperties(f), c.recorded) << c.what;
         EXPECT_TRUE(f.platform.contents.empty()) << c.what << ": nothing is written";
     }
 }

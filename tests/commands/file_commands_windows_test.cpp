@@ -146,10 +146,13 @@ TEST(FileVersionOnWindows, DamagedMissingOrTruncatedVersionsAreZeros) {
         folder + "none.exe",                                // no file
         folder,                                             // a folder
     };
-    // Truncated copies of the versioned program: within the headers, at half, and one that lacks
-    // only its last kilobyte (where the resource section lies).
+    // Truncated copies of the versioned program: within its headers, and within its version
+    // resource (the resource directory still promises the whole of it).
+    const std::string key("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0", 30);
+    const std::size_t resource = sample.find(key);
+    ASSERT_NE(resource, std::string::npos);
     for (std::size_t size : {std::size_t{0}, std::size_t{2}, std::size_t{64}, std::size_t{400},
-                             std::size_t{1024}, sample.size() / 2, sample.size() - 1024}) {
+                             std::size_t{1024}, resource, resource + 40, resource + 70}) {
         const std::string path = folder + "cut" + std::to_string(size) + ".exe";
         Write(path, sample.substr(0, size));
         paths.push_back(path);
@@ -253,13 +256,14 @@ TEST(TextFilesOnWindows, ReadEveryLineOfOddFiles) {
     EXPECT_EQ(run.Run(listing), std::vector<std::string>{});
     EXPECT_EQ(run.Value("COUNT"), "xxxxxx");
     EXPECT_EQ(run.Value("FIRST"), "one");
-    EXPECT_EQ(run.fixture.store.Read("FOURTH").size(), 4u) << "NUL, n, u, l";
-    EXPECT_EQ(run.fixture.store.Read("FIFTH"), long_line);
+    EXPECT_EQ(run.fixture.Value("FOURTH"), std::string("\0nul", 4));
+    EXPECT_TRUE(run.fixture.Value("FIFTH") == long_line) << "the line of a megabyte, whole";
     EXPECT_EQ(run.Value("LINE"), "last");
-    EXPECT_EQ(run.fixture.store.Read("ALL"), std::string("one$NEWLINE$two$NEWLINE$three$NEWLINE$"
+    EXPECT_TRUE(run.fixture.Value("ALL") == std::string("one$NEWLINE$two$NEWLINE$three$NEWLINE$"
                                                          "\0nul$NEWLINE$",
                                                          51) +
-                                                 long_line + "$NEWLINE$last");
+                                                 long_line + "$NEWLINE$last")
+        << "every line joined";
     EXPECT_EQ(run.Value("ALLEOF"), "TRUE");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"odd.txt"});
 }
@@ -283,34 +287,25 @@ TEST(TextFilesOnWindows, WriteCreatesAppendsAndInserts) {
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"new.txt", "odd.txt", "read-only.txt"}));
 }
 
-// A file that another program holds so that it cannot be read is not overwritten: writing the
-// new line alone would lose every line the file had.
+// A file that another program holds without sharing cannot be read: it is not overwritten, since
+// writing the new line alone would lose every line the file had. (A range locked with LockFile
+// through another handle of the same process does not stop ReadFile under Wine 8: measured.)
 TEST(TextFilesOnWindows, AFileThatCannotBeReadKeepsItsContent) {
     const std::string folder = NewFolder("locked");
     const std::string path = folder + "locked.txt";
     Write(path, "line one\r\nline two\r\n");
-    struct Hold {
-        const char* what;
-        DWORD share;
-        bool lock_range;
-    } holds[] = {{"opened without sharing", 0, false},
-                 {"a locked range", FILE_SHARE_READ | FILE_SHARE_WRITE, true}};
-    for (const Hold& hold : holds) {
-        const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, hold.share,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        if (hold.lock_range) ASSERT_TRUE(LockFile(held, 0, 0, 100, 0));
-        FilesRun run;
-        EXPECT_EQ(run.Run("Write to Text File | " + path + " | new | FALSE\n"
-                          "Set Variable | LINE | kept\n"
-                          "Read from Text File | " + path + " | LINE | EOF"),
-                  std::vector<std::string>{});
-        EXPECT_EQ(run.Value("LINE"), "kept") << hold.what;
-        EXPECT_EQ(run.Value("EOF"), "TRUE") << hold.what;
-        if (hold.lock_range) UnlockFile(held, 0, 0, 100, 0);
-        CloseHandle(held);
-        EXPECT_EQ(Contents(path), "line one\r\nline two\r\n") << hold.what;
-    }
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FilesRun run;
+    EXPECT_EQ(run.Run("Write to Text File | " + path + " | new | FALSE\n"
+                      "Set Variable | LINE | kept\n"
+                      "Read from Text File | " + path + " | LINE | EOF"),
+              std::vector<std::string>{});
+    EXPECT_EQ(run.Value("LINE"), "kept");
+    EXPECT_EQ(run.Value("EOF"), "TRUE");
+    CloseHandle(held);
+    EXPECT_EQ(Contents(path), "line one\r\nline two\r\n");
 }
 
 TEST(TextFilesOnWindows, ASetupReadsAFileAndWritesItReversed) {

@@ -13,26 +13,13 @@
 
 namespace {
 
+using runnertest::Pairs;
+using runnertest::RecordedProperties;
 using runnertest::RunFixture;
 using runnertest::ScriptErrors;
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-// What the statements recorded, as the installer session of the Apply Changes that ends every
-// listing below receives it: without the activation properties that the run's start switched
-// off and without MSINTEMP.
+// Every listing below ends with it: RecordedProperties gives what its session received.
 constexpr char kApply[] = "Apply Changes | | RESULT | TRUE | FALSE\n";
-
-Pairs Recorded(const RunFixture& f) {
-    Pairs recorded;
-    if (f.installer.sessions.size() != 1)
-        return {{"sessions", std::to_string(f.installer.sessions.size())}};
-    for (const auto& [name, value] : f.installer.sessions[0].property_table) {
-        if ((name[0] == 'A' && value == "FALSE") || name == "MSINTEMP") continue;
-        recorded.emplace_back(name, value);
-    }
-    return recorded;
-}
 
 struct RecordCase {
     const char* name;
@@ -70,7 +57,7 @@ TEST(InstallRecordCommands, EachRecordsItsActivationAndParameters) {
                           c.statement + "\n" + kApply))
             << c.name;
         EXPECT_EQ(ScriptErrors(f), std::vector<std::string>{}) << c.name;
-        EXPECT_EQ(Recorded(f), c.recorded) << c.name;
+        EXPECT_EQ(RecordedProperties(f), c.recorded) << c.name;
     }
 }
 
@@ -94,7 +81,7 @@ TEST(InstallRecordCommands, MediaIsFetchedBetweenActivationAndParameters) {
     EXPECT_EQ(ScriptErrors(f), std::vector<std::string>{});
     EXPECT_EQ(std::count(f.steps.calls.begin(), f.steps.calls.end(), "EnsureMedia 0 DISK1\\"), 1)
         << "only the statement with a media folder";
-    EXPECT_EQ(Recorded(f), (Pairs{{"A51A0F001", "TRUE"},
+    EXPECT_EQ(RecordedProperties(f), (Pairs{{"A51A0F001", "TRUE"},
                                   {"P51A0F001_1", "C:\\App\\"},
                                   {"A51A0F002", "TRUE"},
                                   {"P51A0F002_1", "C:\\Other\\"}}));

@@ -7,38 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "runner_fixture.h"
 #include "text_file_lines.h"
 
 namespace {
 
-// The bytes in pieces of at most `piece` bytes; a read after `fail_at` bytes fails.
-class PieceSource : public ByteSource {
-  public:
-    PieceSource(std::string bytes, std::size_t piece, std::size_t fail_at = std::string::npos)
-        : bytes_(std::move(bytes)), piece_(piece), fail_at_(fail_at) {}
-    std::size_t Read(char* buffer, std::size_t size) override {
-        if (at_ >= fail_at_) {
-            failed_ = true;
-            return 0;
-        }
-        const std::size_t count =
-            std::min({size, piece_, bytes_.size() - at_, fail_at_ - std::min(fail_at_, at_)});
-        std::copy_n(bytes_.data() + at_, count, buffer);
-        at_ += count;
-        return count;
-    }
-    bool Failed() const override { return failed_; }
-
-  private:
-    std::string bytes_;
-    std::size_t piece_;
-    std::size_t fail_at_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
-};
+using runnertest::MemorySource;
 
 std::vector<std::string> AllLines(const std::string& bytes, std::size_t piece) {
-    TextFileLines lines(std::make_unique<PieceSource>(bytes, piece));
+    TextFileLines lines(std::make_unique<MemorySource>(bytes, piece));
     return lines.RestLines();
 }
 
@@ -72,7 +49,7 @@ TEST(TextFileLines, SplitAtEveryKindOfLineBreak) {
 
 TEST(TextFileLines, AtEndLooksPastALineFeedThatEndsTheFile) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{64}}) {
-        TextFileLines lines(std::make_unique<PieceSource>("a\r\nb\r\n", piece));
+        TextFileLines lines(std::make_unique<MemorySource>("a\r\nb\r\n", piece));
         EXPECT_EQ(lines.NextLine(), "a");
         EXPECT_FALSE(lines.AtEnd());
         EXPECT_EQ(lines.NextLine(), "b");
@@ -88,7 +65,7 @@ TEST(TextFileLines, ALineOfAMegabyteIsWhole) {
 }
 
 TEST(TextFileLines, TheRestIsJoinedWithTheSeparator) {
-    TextFileLines lines(std::make_unique<PieceSource>("1\r\n2\n3\r4", 2));
+    TextFileLines lines(std::make_unique<MemorySource>("1\r\n2\n3\r4", 2));
     EXPECT_EQ(lines.NextLine(), "1");
     EXPECT_EQ(lines.Rest("$NEWLINE$"), "2$NEWLINE$3$NEWLINE$4");
     EXPECT_TRUE(lines.AtEnd());
@@ -96,12 +73,12 @@ TEST(TextFileLines, TheRestIsJoinedWithTheSeparator) {
 }
 
 TEST(TextFileLines, AFailingReadEndsTheLinesAndIsReported) {
-    TextFileLines lines(std::make_unique<PieceSource>("one\r\ntwo\r\nthree\r\n", 4, 7));
+    TextFileLines lines(std::make_unique<MemorySource>("one\r\ntwo\r\nthree\r\n", 4, 7));
     EXPECT_EQ(lines.RestLines(), (std::vector<std::string>{"one", "tw"}));
     EXPECT_TRUE(lines.Failed());
     EXPECT_TRUE(lines.AtEnd());
 
-    TextFileLines whole(std::make_unique<PieceSource>("one\r\n", 4));
+    TextFileLines whole(std::make_unique<MemorySource>("one\r\n", 4));
     whole.RestLines();
     EXPECT_FALSE(whole.Failed());
 }

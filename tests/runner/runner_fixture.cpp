@@ -151,33 +151,28 @@ std::optional<std::uint64_t> FakePlatform::FreeBytesAvailable(const std::string&
     return found->second;
 }
 
-namespace {
-
-// Bytes from memory, `fail_at` bytes of them before a failing read.
-class MemorySource : public ByteSource {
-  public:
-    MemorySource(std::string bytes, std::size_t fail_at)
-        : bytes_(std::move(bytes)), fail_at_(fail_at) {}
-    std::size_t Read(char* buffer, std::size_t size) override {
-        if (at_ >= fail_at_ && fail_at_ < bytes_.size()) {
-            failed_ = true;
-            return 0;
-        }
-        const std::size_t count = std::min({size, bytes_.size() - at_, fail_at_ - at_});
-        std::copy_n(bytes_.data() + at_, count, buffer);
-        at_ += count;
-        return count;
+std::size_t MemorySource::Read(char* buffer, std::size_t size) {
+    if (at_ >= fail_at_) {
+        failed_ = true;
+        return 0;
     }
-    bool Failed() const override { return failed_; }
+    const std::size_t count = std::min({size, piece_, bytes_.size() - at_, fail_at_ - at_});
+    std::copy_n(bytes_.data() + at_, count, buffer);
+    at_ += count;
+    return count;
+}
 
-  private:
-    std::string bytes_;
-    std::size_t fail_at_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
-};
-
-}  // namespace
+Pairs RecordedProperties(const RunFixture& f) {
+    if (f.installer.sessions.size() != 1) {
+        return {{"sessions", std::to_string(f.installer.sessions.size())}};
+    }
+    Pairs recorded;
+    for (const auto& [name, value] : f.installer.sessions[0].property_table) {
+        if ((name[0] == 'A' && value == "FALSE") || name == "MSINTEMP") continue;
+        recorded.emplace_back(name, value);
+    }
+    return recorded;
+}
 
 FileVersion FakePlatform::FileVersionOf(const std::string& path) {
     guards_held_by_file_calls.push_back(guards_held);
@@ -225,8 +220,9 @@ FileOpening FakePlatform::OpenForReading(const std::string& path) {
         return opening;
     }
     const std::string& bytes = found->second;
-    const std::size_t fail_at = breaking.count(path) != 0 ? bytes.size() / 2 : bytes.size();
-    opening.source = std::make_unique<MemorySource>(bytes, fail_at);
+    const std::size_t fail_at =
+        breaking.count(path) != 0 ? bytes.size() / 2 : std::string::npos;
+    opening.source = std::make_unique<MemorySource>(bytes, std::string::npos, fail_at);
     return opening;
 }
 
@@ -323,7 +319,8 @@ std::optional<std::string> RunFixture::Value(std::string_view name) const {
 
 std::vector<std::string> ScriptErrors(const RunFixture& fixture) {
     std::vector<std::string> errors;
-    for (const auto& message : fixture.platform.messages) {
+    const auto* shown = dynamic_cast<const FakePlatform*>(fixture.runner_platform);
+    for (const auto& message : (shown ? shown : &fixture.platform)->messages) {
         const std::size_t line = message.text.find("Line ");
         errors.push_back(line == std::string::npos ? message.text : message.text.substr(line));
     }

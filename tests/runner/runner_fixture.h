@@ -41,6 +41,24 @@ struct ShownMessage {
     std::uintptr_t owner = 0;
 };
 
+// Bytes from memory in pieces of at most `piece` bytes; a read after `fail_at` bytes fails (and
+// a read at the end of the bytes answers 0).
+class MemorySource : public ByteSource {
+  public:
+    MemorySource(std::string bytes, std::size_t piece = std::string::npos,
+                 std::size_t fail_at = std::string::npos)
+        : bytes_(std::move(bytes)), piece_(piece), fail_at_(fail_at) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+    bool Failed() const override { return failed_; }
+
+  private:
+    std::string bytes_;
+    std::size_t piece_;
+    std::size_t fail_at_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
 class FakePlatform : public RunnerPlatform {
   public:
     std::set<std::string> files = {kPackage};
@@ -264,7 +282,14 @@ class RunFixture {
     ScriptImage script;
 };
 
-// The texts of the script errors the run showed ("Line N: ..." after the fixed heading).
+// The installer properties recorded before the one Apply Changes of the run, as its session
+// received them, without the activations that the run's start switched off and without
+// MSINTEMP ({"sessions", count} when there was not exactly one session).
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+Pairs RecordedProperties(const RunFixture& f);
+
+// The texts of the script errors the run showed ("Line N: ..." after the fixed heading), on the
+// platform the run used when that is a FakePlatform too.
 std::vector<std::string> ScriptErrors(const RunFixture& fixture);
 
 }  // namespace runnertest
