@@ -12,7 +12,7 @@ bench_keep_server
 bench_wine_env
 exe=$BENCH_BUILD_ROOT/win64/bench/text_file_read_bench.exe
 # "N lines: read loop R s, Set Variable loop S s, ratio X, read loop U us per line"
-"$BENCH_WINE" "$exe" "$BENCH_RUNS" | tr -d '\r' | while read -r lines _ _ _ read _ _ _ _ set _ _ _ _ _ _ per _; do
+"$BENCH_WINE" "$exe" "$BENCH_RUNS" | tr -d '\r' | while read -r lines _ _ _ read _ _ _ _ set _ _ _ _ _ per _; do
     bench_row "Read from Text File loop, $lines lines ($per us a line)" "$(bench_format "$read" 3) s" \
-        "Set Variable loop $(bench_format "${set%?}" 3) s" "$(bench_ratio "$read" "${set%?}")"
+        "Set Variable loop $(bench_format "$set" 3) s" "$(bench_ratio "$read" "$set")"
 done
