@@ -53,6 +53,7 @@ struct FileOpening {
 struct DateTimeTexts {
     std::string date;  // the user's short date format
     std::string time;  // the user's long time format
+    bool operator==(const DateTimeTexts&) const = default;
 };
 
 class RunnerPlatform {

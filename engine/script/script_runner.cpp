@@ -421,18 +421,32 @@ class ScriptRunner {
 
     // ---- Refreshes --------------------------------------------------------------------------
 
+    // Everything Refresh sets is derived from the store's values, the clock's texts and what a
+    // statement may change in files or the registry (SystemMayHaveChanged): while none of these
+    // moved since the last refresh, a refresh would set the same values again and is left out.
+    // The store's generation is taken before anything is read, so that a change made meanwhile
+    // (by this refresh's own declarations or by another thread) brings another refresh.
     void Refresh() {
+        const DateTimeTexts now = services_.platform.CurrentDateTime();
+        const std::uint64_t generation = run_.store.Generation();
+        if (refreshed_ && !system_changed_ && generation == refreshed_generation_ &&
+            now == refreshed_now_) {
+            return;
+        }
         VariableStore& store = run_.store;
         SessionState& session = run_.session;
         session.log_setting = store.Read("LOGGED");
         run_.progress.SetSilent(VariableStore::Truth(store.Read("SILENT")));
         session.caption_title = store.Read("TITLE");
         session.caption_branding = store.Read("ZONDLOGO") == "TRUE";
-        const DateTimeTexts now = services_.platform.CurrentDateTime();
         store.Declare("DATE", now.date, kTagInitialization);
         store.Declare("TIME", now.time, kTagInitialization);
         store.Declare("LANGUAGE", RefreshLanguage(), kTagInitialization);
         RefreshUninstallLink();
+        refreshed_ = true;
+        system_changed_ = false;
+        refreshed_generation_ = generation;
+        refreshed_now_ = now;
     }
 
     // LANGUAGE, with the translations loaded for it; empty when it cannot be read or its
@@ -477,11 +491,18 @@ class ScriptRunner {
     void SystemMayHaveChanged() {
         loaded_translations_.reset();
         uninstall_inputs_.reset();
+        system_changed_ = true;
     }
 
+    // ABORT from the cancel state, declared again when the state or the store moved (the
+    // generation taken before the declaration, as in Refresh).
     void RefreshAbort() {
         const bool cancelled = run_.progress.CancelState() == -1;
+        const std::uint64_t generation = run_.store.Generation();
+        if (abort_declared_ == cancelled && generation == abort_generation_) return;
         run_.store.Declare("ABORT", VariableStore::TruthText(cancelled), kTagCancelState);
+        abort_declared_ = cancelled;
+        abort_generation_ = generation;
     }
 
     // While a dialog window is shown: hands a changed PROGRESSTEXT or PROGRESS to the display.
@@ -543,6 +564,12 @@ class ScriptRunner {
     std::optional<SessionSteps::UninstallLinkInputs> uninstall_inputs_;
     std::optional<std::string> uninstall_link_;
     std::optional<ShownProgress> shown_progress_;
+    bool refreshed_ = false;
+    bool system_changed_ = true;
+    std::uint64_t refreshed_generation_ = 0;
+    DateTimeTexts refreshed_now_;
+    std::optional<bool> abort_declared_;
+    std::uint64_t abort_generation_ = 0;
 };
 
 }  // namespace

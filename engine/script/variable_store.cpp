@@ -92,6 +92,7 @@ void VariableStore::Append(std::string name) {
         by_reference_[UpperCase(name)].push_back(position);
     }
     entries_.push_back({std::move(name), {}});
+    ++generation_;
 }
 
 void VariableStore::Declare(std::string_view name, std::string_view value, std::string_view tag) {
@@ -119,7 +120,11 @@ void VariableStore::Assign(std::string_view name, std::string_view value, std::s
     if (!entry) {
         throw ScriptError("Attempting to set value of undefined variable " + std::string(name));
     }
-    entries_[static_cast<std::size_t>(entry - entries_.data())].value = value;
+    std::string& held = entries_[static_cast<std::size_t>(entry - entries_.data())].value;
+    if (held != value) {
+        held = value;
+        ++generation_;
+    }
     if (AsciiEqualIgnoringCase(name, "ABORT")) flags_.SetCancelRequested(Truth(value));
 }
 
@@ -158,6 +163,7 @@ void VariableStore::Clear() {
     by_reference_.clear();
     dollar_names_.clear();
     persistent_.clear();
+    ++generation_;
 }
 
 std::vector<VariableStore::Pair> VariableStore::Entries() const {
@@ -291,6 +297,7 @@ void VariableStore::Import(std::string_view text) {
         if (!entry) Append(std::move(elements[i]));
         entries_[position].value = std::move(elements[i + 1]);
     }
+    ++generation_;
 }
 
 // ---- Overrides and persistent variables ---------------------------------------------------
@@ -298,6 +305,7 @@ void VariableStore::Import(std::string_view text) {
 void VariableStore::SetOverrides(std::vector<Pair> overrides) {
     std::lock_guard hold(lock_);
     overrides_ = std::move(overrides);
+    ++generation_;
 }
 
 std::vector<VariableStore::Pair> VariableStore::Overrides() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -99,6 +101,12 @@ class VariableStore {
     // Command-line overrides, NAME=VALUE in command-line order; names compared ignoring ASCII
     // case.
     void SetOverrides(std::vector<Pair> overrides);
+
+    // A number that changes whenever a variable is added, a value changes, or the store is
+    // cleared, imported or given overrides; an assignment of the value a variable already holds
+    // leaves it. Whoever derives something from the store's values redoes it only when the
+    // number moved.
+    std::uint64_t Generation() const { return generation_.load(); }
     std::vector<Pair> Overrides() const;
 
     // The persistent-variable list: AddPersistent adds a name unless the list holds it
@@ -134,6 +142,7 @@ class VariableStore {
     ProgressState& flags_;
     StoreHooks hooks_;
     mutable std::recursive_mutex lock_;
+    std::atomic<std::uint64_t> generation_{0};  // changed under lock_
     std::vector<Entry> entries_;
     // ASCII-upper-cased name -> position: the store's own look-ups.
     std::unordered_map<std::string, std::size_t> by_name_;

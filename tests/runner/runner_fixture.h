@@ -68,10 +68,11 @@ class FakePlatform : public RunnerPlatform {
     std::vector<std::string> browse_prompts;
     int pending_processed = 0;
     int one_processed = 0;
+    DateTimeTexts now{"01.02.2003", "04:05:06"};  // what the clock shows
 
     void ProcessPendingMessages() override { ++pending_processed; }
     void ProcessOneMessage() override { ++one_processed; }
-    DateTimeTexts CurrentDateTime() override { return {"01.02.2003", "04:05:06"}; }
+    DateTimeTexts CurrentDateTime() override { return now; }
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
     void ShowError(const std::string& text, const std::string& caption,
                    std::uintptr_t owner) override {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comma_text.h"
@@ -269,6 +270,27 @@ Set Variable | CLEARED | $ABORT$
     EXPECT_EQ(fixture.Value("AFTER"), "TRUE");
     EXPECT_EQ(fixture.Value("CLEARED"), "FALSE");
     EXPECT_FALSE(fixture.progress.IsCancelRequested());
+}
+
+// The refresh before a statement is left out only while nothing it reads has moved: a new
+// time, a value written by another thread and a file written by a statement are all seen by
+// the next statement.
+TEST(RunnerRefresh, EveryChangeOfWhatARefreshReadsIsSeenByTheNextStatement) {
+    RunFixture fixture;
+    fixture.branches.Set("Hide Dialog", [&fixture](RunContext& run, const Statement&) {
+        fixture.platform.now = {"02.02.2003", "00:00:01"};  // the clock moved on
+        std::thread([&run] { run.store.Declare("TITLE", "From a thread", "test"); }).join();
+        return BranchOutcome::kContinue;
+    });
+    ASSERT_TRUE(fixture.Run(R"(
+@title Demo
+Set Variable | BEFORE | $DATE$ $TIME$
+Hide Dialog
+Set Variable | AFTER | $DATE$ $TIME$
+)"));
+    EXPECT_EQ(fixture.Value("BEFORE"), "01.02.2003 04:05:06");
+    EXPECT_EQ(fixture.Value("AFTER"), "02.02.2003 00:00:01");
+    EXPECT_EQ(fixture.session.MessageCaption(), "From a thread");
 }
 
 TEST(RunnerRefresh, ProgressIsStoredWhileADialogWindowIsShown) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +207,36 @@ TEST_F(Store, AbortSetsTheCancelRequestedFlag) {
     store_.Assign("Abort", "no", kTag);
     EXPECT_FALSE(flags_.IsCancelRequested());
     EXPECT_EQ(flags_.CancelState(), 1);
+}
+
+// The generation moves with every change of what the store holds, and only then.
+TEST_F(Store, GenerationMovesWhenTheContentsChange) {
+    Declare("A", "1");
+    const struct {
+        const char* change;
+        std::function<void()> act;
+        bool moves;
+    } cases[] = {
+        {"a new variable", [&] { Declare("B", ""); }, true},
+        {"the same value again", [&] { store_.Assign("a", "1", kTag); }, false},
+        {"a declaration of the value held", [&] { Declare("A", "1"); }, false},
+        {"a new value", [&] { store_.Assign("A", "2", kTag); }, true},
+        {"a definition of a known name", [&] { store_.Define("b", kTag); }, false},
+        {"overrides", [&] { store_.SetOverrides({{"A", "given"}}); }, true},
+        {"a value dropped for an override", [&] {
+             flags_.SetSilent(true);
+             store_.Assign("A", "3", kTag);
+             flags_.SetSilent(false);
+         }, false},
+        {"an expansion", [&] { (void)store_.Expand("$A$"); }, false},
+        {"an import", [&] { store_.Import(store_.Export()); }, true},
+        {"a clear", [&] { store_.Clear(); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = store_.Generation();
+        c.act();
+        EXPECT_EQ(store_.Generation() != before, c.moves) << c.change;
+    }
 }
 
 TEST(CommaText, WriteAndRead) {
