@@ -93,12 +93,22 @@ bool RunLongOperation(ProgressState& progress, LongOperationWorker& worker, HWND
         if (error) *error = "_beginthreadex failed, error " + std::to_string(GetLastError());
         return false;
     }
+    // A failure of the store step (a script error) leaves only after the worker has ended:
+    // the worker lives in the caller's frame, which the error would unwind while it runs.
+    std::exception_ptr store_failure;
     while (!worker.IsDone()) {
-        store_step(progress, worker.Progress());
+        if (!store_failure) {
+            try {
+                store_step(progress, worker.Progress());
+            } catch (...) {
+                store_failure = std::current_exception();
+            }
+        }
         WaitStep(progress, thread.get());
         worker.cancel_.store(progress.IsCancelRequested());
     }
     WaitForThreadDeliveringSentMessages(thread.get());
     progress.SetLongOperation(false);
+    if (store_failure) std::rethrow_exception(store_failure);
     return true;
 }

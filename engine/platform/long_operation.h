@@ -78,6 +78,7 @@ StoreStep KeepStoredProgress();
 // Runs `worker` on a new thread while the calling (main) thread waits as described above.
 // `wake_window` is the main-thread window that the worker's WM_NULL goes to (may be null).
 // Returns false, with the reason in *error when given, if the thread could not be started; the
-// long-operation flag is then clear again and the worker has not run.
+// long-operation flag is then clear again and the worker has not run. An exception of
+// `store_step` stops the store steps; it is raised again once the worker has ended.
 bool RunLongOperation(ProgressState& progress, LongOperationWorker& worker, HWND wake_window,
                       const StoreStep& store_step, std::string* error = nullptr);

@@ -18,6 +18,7 @@
 #include "locale_text.h"
 #include "recursive_delete.h"
 #include "redirection_guard.h"
+#include "run_app_thread.h"
 
 namespace {
 
@@ -221,6 +222,20 @@ std::vector<std::string> WindowsRunnerPlatform::FindAllFiles(ProgressState& prog
     }
     if (!thread.Failure().empty()) throw std::runtime_error("Find All Files: " + thread.Failure());
     return thread.TakeResult();
+}
+
+std::int32_t WindowsRunnerPlatform::RunProgram(ProgressState& progress, const ProgramStart& start,
+                                               const GuardMaker& guard,
+                                               const ProgressRefresh& refresh) {
+    TRunApp thread(progress, start, guard);
+    const StoreStep store_step = [&refresh](ProgressState&, const WorkerProgress&) { refresh(); };
+    std::string error;
+    if (!RunLongOperation(progress, thread, reinterpret_cast<HWND>(start.wake_window), store_step,
+                          &error)) {
+        throw std::runtime_error("Run Program: " + error);
+    }
+    if (!thread.Failure().empty()) throw std::runtime_error("Run Program: " + thread.Failure());
+    return thread.ExitCode();
 }
 
 void WindowsRunnerPlatform::DeleteFilesRecursive(const std::string& pattern) {

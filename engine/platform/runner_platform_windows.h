@@ -60,6 +60,10 @@ class WindowsRunnerPlatform : public RunnerPlatform {
     std::vector<std::string> FindAllFiles(ProgressState& progress,
                                           const FileSearchRequest& request,
                                           const GuardMaker& guard) override;
+    // A TRunApp (run_app_thread.h) run as a long operation whose store step is `refresh`. A
+    // thread that cannot start is an error of the engine (std::runtime_error).
+    std::int32_t RunProgram(ProgressState& progress, const ProgramStart& start,
+                            const GuardMaker& guard, const ProgressRefresh& refresh) override;
     // recursive_delete.h.
     void DeleteFilesRecursive(const std::string& pattern) override;
     // WriteRunKeyValue (computer_restart.h); a failure is also a diagnostic line.

@@ -13,6 +13,7 @@
 #include "install_record_commands.h"
 #include "installer_commands.h"
 #include "message_box_command.h"
+#include "program_commands.h"
 #include "scheduled_task_commands.h"
 #include "variable_commands.h"
 
@@ -74,8 +75,8 @@ CommandBranches BuiltCommandBranches() {
     for (NamedBranch& named : DialogCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
-    for (auto family :
-         {MessageBoxCommandBranches, EndingCommandBranches, ScheduledTaskCommandBranches}) {
+    for (auto family : {MessageBoxCommandBranches, EndingCommandBranches,
+                        ScheduledTaskCommandBranches, ProgramCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

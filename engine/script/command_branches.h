@@ -48,8 +48,9 @@ class CommandBranches {
 // text-file and INI commands (file_commands.h), the recursive file commands
 // (file_tree_commands.h), the install actions that only record
 // (install_record_commands.h), the installer commands (installer_commands.h), of the message
-// family Display Dialog and Hide Dialog (dialog_commands.h), and MessageBox with the commands
-// that end the setup (message_box_command.h, ending_commands.h). This is the one list to
+// family Display Dialog and Hide Dialog (dialog_commands.h), MessageBox with the commands
+// that end the setup (message_box_command.h, ending_commands.h), and of the program runs Run
+// Program (program_commands.h). This is the one list to
 // extend when a family of commands is built, together with the built families of the command
 // table (IsFamilyBuilt); every other command does nothing when it runs.
 CommandBranches BuiltCommandBranches();

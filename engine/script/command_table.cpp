@@ -97,9 +97,9 @@ constexpr CommandRow kRows[] = {
     {"Load Feature Selections", K::kImmediate, 1, F::kComponents, {}},
 
     // Programs, processes, services and scheduled tasks.
-    {"Run Program", K::kImmediate, 5, F::kPrograms, {Declares(5)}},
-    {"Run Program As", K::kImmediate, 10, F::kPrograms, {Declares(8)}},
-    {"Run Light Mode Setup", K::kImmediate, 4, F::kPrograms, {Declares(2)}},
+    {"Run Program", K::kImmediate, 5, F::kProgramRuns, {Declares(5)}},
+    {"Run Program As", K::kImmediate, 10, F::kProgramRuns, {Declares(8)}},
+    {"Run Light Mode Setup", K::kImmediate, 4, F::kProgramRuns, {Declares(2)}},
     {"Register Library", K::kImmediate, 3, F::kPrograms, {Declares(3)}},
     {"Check Process", K::kImmediate, 2, F::kPrograms, {Declares(2)}},
     {"Terminate Program", K::kImmediate, 2, F::kPrograms, {}},

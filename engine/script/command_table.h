@@ -45,7 +45,9 @@ enum class CommandFamily : std::uint8_t {
     kRegistry,        // registry and environment commands
     kSystemQueries,   // queries of the operating system, hardware and folders
     kComponents,      // the component model
-    kPrograms,        // programs, processes and services
+    kPrograms,        // libraries, processes and services
+    kProgramRuns,     // the programs a script starts and waits for: Run Program, Run Program
+                      // As, Run Light Mode Setup
     kScheduledTasks,  // scheduled tasks
     kServer,          // network shares, access control, web server sites and folders
     kMessages,        // dialogs, balloon tips and the tray, over the dialog runtime

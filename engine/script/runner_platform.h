@@ -50,6 +50,20 @@ struct FileOpening {
     bool missing = false;
 };
 
+// One program for Run Program to start.
+struct ProgramStart {
+    std::string file;        // a program, or a document opened with its associated program
+    std::string parameters;  // its command-line parameters
+    bool hidden = false;     // shown with SW_HIDE, otherwise SW_SHOW
+    bool wait = false;       // wait for its end
+    std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none
+};
+
+// Called by the main thread once per pass of a long operation's waiting loop: stores the
+// display's progress. It may raise; the long operation then waits for its worker to end and
+// raises the same error afterwards.
+using ProgressRefresh = std::function<void()>;
+
 struct DateTimeTexts {
     std::string date;  // the user's short date format
     std::string time;  // the user's long time format
@@ -123,6 +137,14 @@ class RunnerPlatform {
     virtual std::vector<std::string> FindAllFiles(ProgressState& progress,
                                                   const FileSearchRequest& request,
                                                   const GuardMaker& guard) = 0;
+
+    // Run Program's start of a program on a TRunApp worker thread, run as a long operation
+    // whose waiting loop calls `refresh` (a cancel request does not stop the program). The
+    // worker holds the guard that `guard` makes. The program's exit code; -1 when it cannot be
+    // started; when not waited for, the code at once (259, STILL_ACTIVE, while it runs); 0 when
+    // the shell opened the file without a process of its own to wait for.
+    virtual std::int32_t RunProgram(ProgressState& progress, const ProgramStart& start,
+                                    const GuardMaker& guard, const ProgressRefresh& refresh) = 0;
 
     // Delete Files Recursive of the pattern (the caller holds the redirection guard). A pattern
     // whose folder is a whole drive is refused and deletes nothing.

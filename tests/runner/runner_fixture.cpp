@@ -115,6 +115,19 @@ std::vector<std::string> FakePlatform::FindAllFiles(ProgressState&,
     return found == found_files.end() ? std::vector<std::string>{} : found->second;
 }
 
+std::int32_t FakePlatform::RunProgram(ProgressState&, const ProgramStart& start,
+                                      const GuardMaker& guard, const ProgressRefresh& refresh) {
+    program_starts.push_back(start);
+    const std::unique_ptr<FileSystemScope> scope = guard();
+    guards_held_by_program_starts.push_back(guards_held);
+    if (while_running) while_running();
+    for (int i = 0; i < refreshes_per_start; ++i) refresh();
+    if (exit_codes.empty()) return 0;
+    const std::int32_t code = exit_codes.front();
+    exit_codes.pop_front();
+    return code;
+}
+
 void FakePlatform::DeleteFilesRecursive(const std::string& pattern) {
     guards_held_by_file_calls.push_back(guards_held);
     deleted_patterns.push_back(pattern);

@@ -133,6 +133,16 @@ class FakePlatform : public RunnerPlatform {
     std::vector<std::string> FindAllFiles(ProgressState& progress, const FileSearchRequest& request,
                                           const GuardMaker& guard) override;
     void DeleteFilesRecursive(const std::string& pattern) override;
+    // The programs started, with the guards their worker held; each start calls
+    // `while_running` (when set) and then the refresh `refreshes_per_start` times, and answers
+    // the next of `exit_codes` (none left: 0).
+    std::vector<ProgramStart> program_starts;
+    std::vector<int> guards_held_by_program_starts;
+    std::function<void()> while_running;
+    int refreshes_per_start = 2;
+    std::deque<std::int32_t> exit_codes;
+    std::int32_t RunProgram(ProgressState& progress, const ProgramStart& start,
+                            const GuardMaker& guard, const ProgressRefresh& refresh) override;
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;
 

@@ -1,0 +1,50 @@
+#include "program_commands.h"
+
+#include <cstdint>
+#include <string>
+
+#include "command_parameters.h"
+#include "source_tags.h"
+
+namespace {
+
+constexpr BranchOutcome kContinue = BranchOutcome::kContinue;
+
+// StoreProgress(PROGRESSTEXT, 0, 100, PROGRESS); PROGRESS that is no integer is a script error.
+void StoreScriptProgress(RunContext& run) {
+    const std::string text = run.store.Read("PROGRESSTEXT");
+    const std::int32_t position = IntegerOrScriptError(run.store.Read("PROGRESS"));
+    run.progress.StoreProgress(text, 0, 100, position);
+}
+
+// Defines the variable named as written (when the parameter is not empty) and assigns the code.
+void WriteExitCode(RunContext& run, const Statement& statement, int number, std::int32_t code) {
+    const std::string& name = Parameter(run, statement, number);
+    if (name.empty()) return;
+    const std::string tag = ActionTag(statement.Command);
+    run.store.Define(name, tag);
+    run.store.Assign(name, std::to_string(code), tag);
+}
+
+BranchOutcome RunProgram(RunContext& run, const Statement& statement) {
+    ProgramStart start;
+    start.file = run.store.PathNormalise(Parameter(run, statement, 1));
+    start.hidden = VariableStore::Truth(Parameter(run, statement, 2));
+    start.parameters = run.store.PathNormalise(Parameter(run, statement, 3));
+    start.wait = VariableStore::Truth(Parameter(run, statement, 4));
+    start.wake_window = run.session.dialog_window;
+    RunnerPlatform& platform = run.platform;
+    const std::string mode = run.session.platform_mode;
+    const GuardMaker guard = [&platform, mode] { return platform.GuardRedirection(mode); };
+    StoreScriptProgress(run);
+    const std::int32_t code = platform.RunProgram(run.progress, start, guard,
+                                                  [&run] { StoreScriptProgress(run); });
+    WriteExitCode(run, statement, 5, code);
+    return kContinue;
+}
+
+}  // namespace
+
+std::vector<NamedBranch> ProgramCommandBranches() {
+    return {{"Run Program", RunProgram}};
+}

@@ -1,0 +1,82 @@
+#include "run_app_thread.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr DWORD kWaitSlice = 1000;  // milliseconds between looks at the process
+
+// COM on the worker thread for the shell's file associations, uninitialised when the work ends.
+class ThreadCom {
+  public:
+    ThreadCom()
+        : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED |
+                                                              COINIT_DISABLE_OLE1DDE))) {}
+    ~ThreadCom() {
+        if (initialised_) CoUninitialize();
+    }
+    ThreadCom(const ThreadCom&) = delete;
+    ThreadCom& operator=(const ThreadCom&) = delete;
+
+  private:
+    bool initialised_;
+};
+
+struct CloseProcessHandle {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using ProcessHandle = std::unique_ptr<void, CloseProcessHandle>;
+
+// ShellExecuteExA with the verb (null: the default verb); the process handle, null when the
+// shell gave none; nothing when the call failed.
+bool ShellStart(const ProgramStart& start, const char* verb, ProcessHandle& process) {
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;  // the size of this build's structure: 60 bytes in 32-bit builds
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = verb;
+    info.lpFile = start.file.c_str();
+    info.lpParameters = start.parameters.c_str();
+    info.nShow = start.hidden ? SW_HIDE : SW_SHOW;
+    if (!ShellExecuteExA(&info)) return false;
+    process.reset(info.hProcess);
+    return true;
+}
+
+void DispatchPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+}  // namespace
+
+TRunApp::TRunApp(ProgressState& progress, ProgramStart start, GuardMaker guard)
+    : LongOperationWorker(progress), start_(std::move(start)), guard_(std::move(guard)) {}
+
+void TRunApp::Run() {
+    const std::unique_ptr<FileSystemScope> scope = guard_();
+    const ThreadCom com;
+    ProcessHandle process;
+    if (!ShellStart(start_, "open", process) && !ShellStart(start_, nullptr, process)) {
+        exit_code_ = -1;
+    } else if (!process) {
+        exit_code_ = 0;
+    } else {
+        if (start_.wait) {
+            do {
+                DispatchPending();
+            } while (WaitForSingleObject(process.get(), kWaitSlice) == WAIT_TIMEOUT);
+        }
+        DWORD code = 0;
+        exit_code_ = GetExitCodeProcess(process.get(), &code) ? static_cast<std::int32_t>(code) : -1;
+    }
+    Wake();
+}
