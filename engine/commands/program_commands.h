@@ -14,4 +14,9 @@
 // while the program runs is the script error once the program has ended. The exit code, as
 // signed decimal text, goes to the result variable (RunnerPlatform::RunProgram: -1 when the
 // program cannot be started, 259 for a program still running when not waited for).
+//
+// Not built yet: "Run Program As" (TRunAs: working folder, environment block, show modes, the
+// logon with its negative codes) and "Run Light Mode Setup" (the runnable file built beside
+// the light-mode file, renamed into place and back). Until they are, their statements do
+// nothing when they run, and this family is not among the built families of the command table.
 std::vector<NamedBranch> ProgramCommandBranches();

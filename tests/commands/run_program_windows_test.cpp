@@ -16,16 +16,25 @@
 
 namespace {
 
+// Wine's shell finds file types only under HKEY_LOCAL_MACHINE\Software\Classes (measured: a type
+// registered under HKEY_CURRENT_USER\Software\Classes alone is not found), so the test registers
+// its type there; the prefix is the test's own.
+const HKEY kClassesRoot = HKEY_LOCAL_MACHINE;
 constexpr char kClasses[] = "Software\\Classes\\";
 constexpr char kExtension[] = ".qorprobe";
 constexpr char kProgId[] = "QorProbe.Document";
 
-// The Windows platform; the package "exists" so that the run starts.
+// The Windows platform; the package "exists" so that the run starts, and error messages are
+// recorded instead of shown (the test has no display).
 class ProgramPlatform : public WindowsRunnerPlatform {
   public:
     using WindowsRunnerPlatform::WindowsRunnerPlatform;
+    std::vector<std::string> errors;
     bool FileExists(const std::string& path) override {
         return path == runnertest::kPackage || WindowsRunnerPlatform::FileExists(path);
+    }
+    void ShowError(const std::string& text, const std::string&, std::uintptr_t) override {
+        errors.push_back(text.substr(text.find("Line ")));
     }
 };
 
@@ -66,7 +75,7 @@ std::string ReadText(const std::string& path) {
 
 bool SetDefaultValue(const std::string& key, const std::string& value) {
     HKEY handle = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, (kClasses + key).c_str(), 0, nullptr, 0, KEY_WRITE,
+    if (RegCreateKeyExA(kClassesRoot, (kClasses + key).c_str(), 0, nullptr, 0, KEY_WRITE,
                         nullptr, &handle, nullptr) != ERROR_SUCCESS) {
         return false;
     }
@@ -80,19 +89,19 @@ bool SetDefaultValue(const std::string& key, const std::string& value) {
 class RunProgramWindows : public ::testing::Test {
   protected:
     void TearDown() override {
-        RegDeleteTreeA(HKEY_CURRENT_USER, (std::string(kClasses) + kExtension).c_str());
-        RegDeleteTreeA(HKEY_CURRENT_USER, (std::string(kClasses) + kProgId).c_str());
+        RegDeleteTreeA(kClassesRoot, (std::string(kClasses) + kExtension).c_str());
+        RegDeleteTreeA(kClassesRoot, (std::string(kClasses) + kProgId).c_str());
     }
 
     // Runs the listing over the Windows platform; the value of RES afterwards.
     std::optional<std::string> Run(const std::string& listing) {
-        ProgramPlatform platform(fixture_.progress);
-        fixture_.runner_platform = &platform;
+        fixture_.runner_platform = &platform_;
         EXPECT_TRUE(fixture_.Run("Set Variable | PROBE | " + Probe() + "\n" + listing));
         return fixture_.Value("RES");
     }
 
     runnertest::RunFixture fixture_;
+    ProgramPlatform platform_{fixture_.progress};
 };
 
 TEST_F(RunProgramWindows, WaitedForTheExitCodeOtherwiseStillActive) {
@@ -102,7 +111,7 @@ TEST_F(RunProgramWindows, WaitedForTheExitCodeOtherwiseStillActive) {
                   "\" exit 7 | TRUE | RES"),
               "7");
     EXPECT_TRUE(Exists(mark));
-    EXPECT_EQ(runnertest::ScriptErrors(fixture_), std::vector<std::string>{});
+    EXPECT_EQ(platform_.errors, std::vector<std::string>{});
 }
 
 TEST_F(RunProgramWindows, NotWaitedForAProgramThatKeepsRunningGives259) {
@@ -155,16 +164,20 @@ TEST_F(RunProgramWindows, DocumentOpenedByItsRegisteredProgramOrMinusOneWithoutA
 TEST_F(RunProgramWindows, ProgressBecomingNoIntegerWhileWaitingIsAnErrorAfterTheProgramEnded) {
     const std::string mark = WorkFolder() + "progress.mark";
     DeleteFileA(mark.c_str());
-    std::thread changer([this] {
+    // The waiting loop stores the progress once per message it processes: a posted message
+    // after the change makes the next pass, as a dialog's timer would.
+    const DWORD main_thread = GetCurrentThreadId();
+    std::thread changer([this, main_thread] {
         for (int i = 0; i < 200 && !fixture_.progress.IsLongOperation(); ++i) Sleep(10);
         Sleep(200);
         fixture_.store.Assign("PROGRESS", "x", "test");
+        PostThreadMessageA(main_thread, WM_APP, 0, 0);
     });
     const std::optional<std::string> result =
         Run("Run Program | $PROBE$ | TRUE | sleep 1500 touch \"" + mark + "\" | TRUE | RES\n"
             "Set Variable | AFTER | 1");
     changer.join();
-    EXPECT_EQ(runnertest::ScriptErrors(fixture_),
+    EXPECT_EQ(platform_.errors,
               std::vector<std::string>{"Line 2: 'x' is not a valid integer value"});
     EXPECT_TRUE(Exists(mark));
     EXPECT_EQ(result, std::nullopt);
