@@ -51,7 +51,8 @@ BranchOutcome MessageBoxStatement(RunContext& run, const Statement& statement) {
         FlagOfCode(kButtonFlags, IntegerOrScriptError(Parameter(run, statement, 4)));
     if (run.progress.IsSilent()) return BranchOutcome::kContinue;
 
-    const int pressed = run.platform.ShowMessageBox(text, caption, flags, run.session.dialog_window);
+    const int pressed =
+        run.platform.ShowMessageBox(text, caption, flags, run.session.dialog_window);
     const std::string& result = Parameter(run, statement, 5);
     if (result.empty()) return BranchOutcome::kContinue;
     const std::string name = NamedVariable(result);

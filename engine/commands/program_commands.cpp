@@ -37,8 +37,8 @@ BranchOutcome RunProgram(RunContext& run, const Statement& statement) {
     const std::string mode = run.session.platform_mode;
     const GuardMaker guard = [&platform, mode] { return platform.GuardRedirection(mode); };
     StoreScriptProgress(run);
-    const std::int32_t code = platform.RunProgram(run.progress, start, guard,
-                                                  [&run] { StoreScriptProgress(run); });
+    const std::int32_t code =
+        platform.RunProgram(run.progress, start, guard, [&run] { StoreScriptProgress(run); });
     WriteExitCode(run, statement, 5, code);
     return kContinue;
 }

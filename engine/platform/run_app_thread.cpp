@@ -16,8 +16,8 @@ constexpr DWORD kWaitSlice = 1000;  // milliseconds between looks at the process
 class ThreadCom {
   public:
     ThreadCom()
-        : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED |
-                                                              COINIT_DISABLE_OLE1DDE))) {}
+        : initialised_(SUCCEEDED(
+              CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
     ~ThreadCom() {
         if (initialised_) CoUninitialize();
     }
@@ -76,7 +76,8 @@ void TRunApp::Run() {
             } while (WaitForSingleObject(process.get(), kWaitSlice) == WAIT_TIMEOUT);
         }
         DWORD code = 0;
-        exit_code_ = GetExitCodeProcess(process.get(), &code) ? static_cast<std::int32_t>(code) : -1;
+        exit_code_ =
+            GetExitCodeProcess(process.get(), &code) ? static_cast<std::int32_t>(code) : -1;
     }
     Wake();
 }

@@ -245,7 +245,9 @@ void WindowsRunnerPlatform::DeleteFilesRecursive(const std::string& pattern) {
 std::string WindowsRunnerPlatform::WriteRunValue(bool all_users, const std::string& name,
                                                  const std::string& command) {
     std::string failure = WriteRunKeyValue(all_users, name, command);
-    if (!failure.empty()) LogDiagnostic("the resume entry \"" + name + "\" was not written: " + failure);
+    if (!failure.empty()) {
+        LogDiagnostic("the resume entry \"" + name + "\" was not written: " + failure);
+    }
     return failure;
 }
 

@@ -52,8 +52,9 @@ TEST(MessageBox, CodesGiveTheFlagsAndThePressedButtonItsWord) {
     for (const Case& c : cases) {
         RunFixture fixture;
         fixture.platform.box_answers = {c.pressed};
-        ASSERT_TRUE(fixture.Run(std::string("Set Variable | RES | before\nMessageBox | Cap | Text | ") +
-                                c.icon + " | " + c.buttons + " | RES"))
+        ASSERT_TRUE(
+            fixture.Run(std::string("Set Variable | RES | before\nMessageBox | Cap | Text | ") +
+                        c.icon + " | " + c.buttons + " | RES"))
             << c.what;
         EXPECT_EQ(ScriptErrors(fixture), kNoErrors) << c.what;
         ASSERT_EQ(fixture.platform.boxes.size(), 1u) << c.what;
@@ -85,10 +86,11 @@ MessageBox | Second | Owned | 1 | 1 |
 TEST(MessageBox, SilentRunShowsNothingAndKeepsTheVariable) {
     RunFixture fixture;
     fixture.facts.silent = "TRUE";
-    ASSERT_TRUE(fixture.Run("Set Variable | RES | before\n"
-                            "MessageBox | Cap | Text | 2 | 2 | RES\n"
-                            "MessageBox | Cap | Text | 2 | 2 | NEWRES\n"
-                            "Set Variable | AFTER | 1"));
+    ASSERT_TRUE(
+        fixture.Run("Set Variable | RES | before\n"
+                    "MessageBox | Cap | Text | 2 | 2 | RES\n"
+                    "MessageBox | Cap | Text | 2 | 2 | NEWRES\n"
+                    "Set Variable | AFTER | 1"));
     EXPECT_TRUE(fixture.platform.boxes.empty());
     EXPECT_EQ(fixture.Value("RES"), "before");
     EXPECT_EQ(fixture.Value("NEWRES"), std::nullopt);
@@ -116,8 +118,7 @@ TEST(MessageBox, CodesThatAreNoIntegersAreScriptErrors) {
         ASSERT_TRUE(fixture.Run(std::string("MessageBox | Cap | Text | ") + c.icon + " | " +
                                 c.buttons + " | RES\nSet Variable | AFTER | 1"));
         EXPECT_TRUE(fixture.platform.boxes.empty()) << c.icon << "/" << c.buttons;
-        EXPECT_EQ(ScriptErrors(fixture),
-                  c.error ? std::vector<std::string>{c.error} : kNoErrors)
+        EXPECT_EQ(ScriptErrors(fixture), c.error ? std::vector<std::string>{c.error} : kNoErrors)
             << c.icon << "/" << c.buttons;
         EXPECT_EQ(fixture.Value("AFTER"), std::nullopt) << c.icon << "/" << c.buttons;
     }
@@ -173,10 +174,10 @@ TEST(TerminateWithExitCode, TheExpandedIntegerBecomesTheExitCode) {
         int exit_code;
     };
     const Case cases[] = {
-        {"$CODE$", 3010},        {"3010", 3010},      {"-1", -1},
-        {"0x10", 16},            {"abc", 0},          {"", 0},
-        {"4294967296", 0},       {"2147483648", 0},   {"2147483647", 2147483647},
-        {"$UNDEFINED$", 0},      {" 7", 7},           {"7^s", 0},
+        {"$CODE$", 3010},   {"3010", 3010},    {"-1", -1},
+        {"0x10", 16},       {"abc", 0},        {"", 0},
+        {"4294967296", 0},  {"2147483648", 0}, {"2147483647", 2147483647},
+        {"$UNDEFINED$", 0}, {" 7", 7},         {"7^s", 0},
     };
     for (const Case& c : cases) {
         RunFixture fixture;
@@ -221,9 +222,8 @@ TEST(RebootAndResume, WritesTheResumeEntryThenRestarts) {
          RunValue{false, "1A2B3C4D", "\"C:\\setup.exe\""}},
         {"-1 is true", guid, "-1", "", "C:\\setup.exe",
          RunValue{true, "1A2B3C4D", "\"C:\\setup.exe\""}},
-        {"ALLUSERS changed by the script",
-         guid + "Set Variable | ALLUSERS | TRUE\n", "FALSE", "", "C:\\s.exe",
-         RunValue{true, "1A2B3C4D", "\"C:\\s.exe\""}},
+        {"ALLUSERS changed by the script", guid + "Set Variable | ALLUSERS | TRUE\n", "FALSE", "",
+         "C:\\s.exe", RunValue{true, "1A2B3C4D", "\"C:\\s.exe\""}},
         {"lower-case digits kept", "@product-code {abcdef12-0000-1111-2222-333344445555}\n",
          "FALSE", "", "C:\\s.exe", RunValue{false, "abcdef12", "\"C:\\s.exe\""}},
         {"a quote in the program path is dropped", guid, "FALSE", "x", "C:\\a\"b.exe",

@@ -23,10 +23,12 @@ using setuptest::RunSetup;
 std::string EndingListing(const std::string& out, const std::string& ending) {
     return "@plugin Record Variables\n"
            "Set Variable | STEP | before\n"
-           "Record Variables | " + out + "before.txt | record.dll\n" +
-           ending + "\n"
+           "Record Variables | " +
+           out + "before.txt | record.dll\n" + ending +
+           "\n"
            "Set Variable | STEP | after\n"
-           "Record Variables | " + out + "after.txt | record.dll\n";
+           "Record Variables | " +
+           out + "after.txt | record.dll\n";
 }
 
 TEST(EndingSetup, ExitCodeFromTheCommandLineAndTheStatementsAfterTheEnding) {
@@ -44,11 +46,9 @@ TEST(EndingSetup, ExitCodeFromTheCommandLineAndTheStatementsAfterTheEnding) {
     };
     for (const Case& c : cases) {
         const std::string out = NewFolder(std::string(c.name) + "-out");
-        const std::string program =
-            MakeSetup(c.name, Listing(EndingListing(out, c.ending)));
+        const std::string program = MakeSetup(c.name, Listing(EndingListing(out, c.ending)));
         const std::string temp = setuptest::FolderOf(program) + "temp\\";
-        EXPECT_EQ(RunSetup(program, c.arguments, temp), std::optional<int>(c.exit_code))
-            << c.name;
+        EXPECT_EQ(RunSetup(program, c.arguments, temp), std::optional<int>(c.exit_code)) << c.name;
         EXPECT_EQ(ReadRecord(out + "before.txt")["STEP"], "before") << c.name;
         EXPECT_FALSE(PathExists(out + "after.txt")) << c.name;
         EXPECT_TRUE(setuptest::SupportFolders(temp).empty()) << c.name;

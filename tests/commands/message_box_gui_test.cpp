@@ -91,8 +91,8 @@ SeenBox LookAndPress(const char* caption, DWORD thread, int press, const std::st
 }
 
 // Runs the listing with the driver answering the box of this caption.
-SeenBox RunWithBox(runnertest::RunFixture& fixture, const std::string& listing,
-                   const char* caption, int press, const std::string& shot) {
+SeenBox RunWithBox(runnertest::RunFixture& fixture, const std::string& listing, const char* caption,
+                   int press, const std::string& shot) {
     BoxPlatform platform(fixture.progress);
     fixture.runner_platform = &platform;
     SeenBox seen;
@@ -116,23 +116,41 @@ TEST(MessageBoxWindows, IconsAndButtonsOfTheCodesAndTheWordOfTheButtonPressed) {
         const char* shot;
     };
     const Case cases[] = {
-        {"Warning box", "2", "2", IDI_WARNING, {IDOK, IDCANCEL}, IDCANCEL, "CANCEL",
+        {"Warning box",
+         "2",
+         "2",
+         IDI_WARNING,
+         {IDOK, IDCANCEL},
+         IDCANCEL,
+         "CANCEL",
          "message_box_warning_ok_cancel"},
-        {"Question box", "1", "4", IDI_QUESTION, {IDYES, IDNO}, IDYES, "YES",
+        {"Question box",
+         "1",
+         "4",
+         IDI_QUESTION,
+         {IDYES, IDNO},
+         IDYES,
+         "YES",
          "message_box_question_yes_no"},
-        {"Error box", "3", "0", IDI_ERROR, {IDABORT, IDRETRY, IDIGNORE}, IDRETRY, "RETRY",
+        {"Error box",
+         "3",
+         "0",
+         IDI_ERROR,
+         {IDABORT, IDRETRY, IDIGNORE},
+         IDRETRY,
+         "RETRY",
          "message_box_error_abort_retry_ignore"},
         {"Information box", "0", "5", IDI_INFORMATION, {IDCANCEL, IDYES, IDNO}, IDNO, "NO", ""},
         {"Retry box", "0", "3", IDI_INFORMATION, {IDCANCEL, IDRETRY}, IDRETRY, "RETRY", ""},
     };
     for (const Case& c : cases) {
         runnertest::RunFixture fixture;
-        const SeenBox seen = RunWithBox(
-            fixture,
-            std::string("Set Variable | WHAT | buttons\nMessageBox | ") + c.caption +
-                " | Line one$NEWLINE$Line two with $WHAT$ | " + c.icon_code + " | " +
-                c.buttons_code + " | RES\nSet Variable | AFTER | 1",
-            c.caption, c.press, c.shot);
+        const SeenBox seen =
+            RunWithBox(fixture,
+                       std::string("Set Variable | WHAT | buttons\nMessageBox | ") + c.caption +
+                           " | Line one$NEWLINE$Line two with $WHAT$ | " + c.icon_code + " | " +
+                           c.buttons_code + " | RES\nSet Variable | AFTER | 1",
+                       c.caption, c.press, c.shot);
         ASSERT_TRUE(seen.found) << c.caption;
         EXPECT_EQ(seen.text, "Line one\r\nLine two with buttons") << c.caption;
         EXPECT_EQ(seen.icon, LoadIconA(nullptr, c.icon)) << c.caption;
@@ -155,9 +173,8 @@ TEST(MessageBoxWindows, OwnedByTheDialogWindowAndOwnerlessWhenItIsGone) {
     {
         runnertest::RunFixture fixture;
         fixture.session.dialog_window = reinterpret_cast<std::uintptr_t>(window);
-        const SeenBox seen =
-            RunWithBox(fixture, "MessageBox | Owned box | Text | 1 | 4 | RES", "Owned box", IDNO,
-                       "message_box_owned");
+        const SeenBox seen = RunWithBox(fixture, "MessageBox | Owned box | Text | 1 | 4 | RES",
+                                        "Owned box", IDNO, "message_box_owned");
         ASSERT_TRUE(seen.found);
         EXPECT_EQ(seen.owner, window);
         EXPECT_EQ(fixture.Value("RES"), "NO");
@@ -167,9 +184,8 @@ TEST(MessageBoxWindows, OwnedByTheDialogWindowAndOwnerlessWhenItIsGone) {
     {
         runnertest::RunFixture fixture;
         fixture.session.dialog_window = reinterpret_cast<std::uintptr_t>(window);
-        const SeenBox seen =
-            RunWithBox(fixture, "MessageBox | Orphan box | Text | 2 | 2 | RES", "Orphan box",
-                       IDOK, "message_box_former_owner");
+        const SeenBox seen = RunWithBox(fixture, "MessageBox | Orphan box | Text | 2 | 2 | RES",
+                                        "Orphan box", IDOK, "message_box_former_owner");
         ASSERT_TRUE(seen.found);
         EXPECT_EQ(seen.owner, nullptr);
         EXPECT_EQ(fixture.Value("RES"), "OK");

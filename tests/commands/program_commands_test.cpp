@@ -57,10 +57,11 @@ TEST(RunProgram, StartsTheNormalisedProgramAndWritesItsExitCode) {
 
 TEST(RunProgram, TheWorkerHoldsTheGuardAndTheDisplayGetsTheScriptProgress) {
     RunFixture fixture;
-    ASSERT_TRUE(fixture.Run("Set Variable | PROGRESSTEXT | Installing the runtime\n"
-                            "Set Variable | PROGRESS | 40\n"
-                            "Set 64 Bit Mode | FALSE | FALSE | TRUE\n"
-                            "Run Program | C:\\t.exe | FALSE |  | TRUE | RES"));
+    ASSERT_TRUE(
+        fixture.Run("Set Variable | PROGRESSTEXT | Installing the runtime\n"
+                    "Set Variable | PROGRESS | 40\n"
+                    "Set 64 Bit Mode | FALSE | FALSE | TRUE\n"
+                    "Run Program | C:\\t.exe | FALSE |  | TRUE | RES"));
     EXPECT_EQ(ScriptErrors(fixture), kNoErrors);
     EXPECT_EQ(fixture.platform.guards_held_by_program_starts, std::vector<int>{1});
     EXPECT_EQ(fixture.platform.guard_modes.back(), "x64");
@@ -75,9 +76,10 @@ TEST(RunProgram, TheWorkerHoldsTheGuardAndTheDisplayGetsTheScriptProgress) {
 TEST(RunProgram, ProgressThatIsNoIntegerIsAScriptError) {
     {
         RunFixture fixture;
-        ASSERT_TRUE(fixture.Run("Set Variable | PROGRESS | x\n"
-                                "Run Program | C:\\t.exe | FALSE |  | TRUE | RES\n"
-                                "Set Variable | AFTER | 1"));
+        ASSERT_TRUE(
+            fixture.Run("Set Variable | PROGRESS | x\n"
+                        "Run Program | C:\\t.exe | FALSE |  | TRUE | RES\n"
+                        "Set Variable | AFTER | 1"));
         EXPECT_EQ(ScriptErrors(fixture),
                   std::vector<std::string>{"Line 2: 'x' is not a valid integer value"});
         EXPECT_TRUE(fixture.platform.program_starts.empty());
@@ -88,8 +90,9 @@ TEST(RunProgram, ProgressThatIsNoIntegerIsAScriptError) {
         fixture.platform.while_running = [&fixture] {
             fixture.store.Assign("PROGRESS", "y", "test");
         };
-        ASSERT_TRUE(fixture.Run("Run Program | C:\\t.exe | FALSE |  | TRUE | RES\n"
-                                "Set Variable | AFTER | 1"));
+        ASSERT_TRUE(
+            fixture.Run("Run Program | C:\\t.exe | FALSE |  | TRUE | RES\n"
+                        "Set Variable | AFTER | 1"));
         EXPECT_EQ(ScriptErrors(fixture),
                   std::vector<std::string>{"Line 1: 'y' is not a valid integer value"});
         EXPECT_EQ(fixture.platform.program_starts.size(), 1u);

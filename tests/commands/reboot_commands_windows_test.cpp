@@ -82,8 +82,8 @@ class RebootCommands : public ::testing::Test {
         RemoveTestValues();
         if (user_key_existed_) {
             HKEY key = nullptr;
-            if (RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_WRITE, nullptr,
-                                &key, nullptr) == ERROR_SUCCESS) {
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                nullptr) == ERROR_SUCCESS) {
                 RegCloseKey(key);
             }
         } else if (RunValueNames(HKEY_CURRENT_USER).empty()) {

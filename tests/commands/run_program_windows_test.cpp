@@ -75,13 +75,13 @@ std::string ReadText(const std::string& path) {
 
 bool SetDefaultValue(const std::string& key, const std::string& value) {
     HKEY handle = nullptr;
-    if (RegCreateKeyExA(kClassesRoot, (kClasses + key).c_str(), 0, nullptr, 0, KEY_WRITE,
-                        nullptr, &handle, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(kClassesRoot, (kClasses + key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                        &handle, nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    const LONG result = RegSetValueExA(handle, nullptr, 0, REG_SZ,
-                                       reinterpret_cast<const BYTE*>(value.c_str()),
-                                       static_cast<DWORD>(value.size() + 1));
+    const LONG result =
+        RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
     RegCloseKey(handle);
     return result == ERROR_SUCCESS;
 }
@@ -107,9 +107,9 @@ class RunProgramWindows : public ::testing::Test {
 TEST_F(RunProgramWindows, WaitedForTheExitCodeOtherwiseStillActive) {
     const std::string mark = WorkFolder() + "waited.mark";
     DeleteFileA(mark.c_str());
-    EXPECT_EQ(Run("Run Program | $PROBE$ | TRUE | sleep 300 touch \"" + mark +
-                  "\" exit 7 | TRUE | RES"),
-              "7");
+    EXPECT_EQ(
+        Run("Run Program | $PROBE$ | TRUE | sleep 300 touch \"" + mark + "\" exit 7 | TRUE | RES"),
+        "7");
     EXPECT_TRUE(Exists(mark));
     EXPECT_EQ(platform_.errors, std::vector<std::string>{});
 }
@@ -127,9 +127,9 @@ TEST_F(RunProgramWindows, ProgramPathWithBlanksAndQuotedParameters) {
     ASSERT_TRUE(CopyFileA(Probe().c_str(), program.c_str(), FALSE));
     const std::string record = folder + "record.txt";
     DeleteFileA(record.c_str());
-    EXPECT_EQ(Run("Run Program | " + program + " | TRUE | record \"" + record +
-                  "\" exit 3 | TRUE | RES"),
-              "3");
+    EXPECT_EQ(
+        Run("Run Program | " + program + " | TRUE | record \"" + record + "\" exit 3 | TRUE | RES"),
+        "3");
     const std::string text = ReadText(record);
     EXPECT_NE(text.find("record \"" + record + "\" exit 3"), std::string::npos) << text;
 }
@@ -143,15 +143,15 @@ TEST_F(RunProgramWindows, DocumentOpenedByItsRegisteredProgramOrMinusOneWithoutA
     ASSERT_TRUE(SetDefaultValue(std::string(kProgId) + "\\shell\\open\\command",
                                 "\"" + Probe() + "\" record \"%1.opened\" exit 42"));
     const std::string document = WorkFolder() + "letter" + kExtension;
-    ASSERT_TRUE(CloseHandle(CreateFileA(document.c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, 0, nullptr)));
+    ASSERT_TRUE(CloseHandle(
+        CreateFileA(document.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
     DeleteFileA((document + ".opened").c_str());
     EXPECT_EQ(Run("Run Program | " + document + " | TRUE |  | TRUE | RES"), "42");
     EXPECT_TRUE(Exists(document + ".opened"));
 
     const std::string orphan = WorkFolder() + "letter.qornone";
-    ASSERT_TRUE(CloseHandle(CreateFileA(orphan.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        0, nullptr)));
+    ASSERT_TRUE(CloseHandle(
+        CreateFileA(orphan.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
     runnertest::RunFixture second;
     ProgramPlatform platform(second.progress);
     second.runner_platform = &platform;
@@ -174,7 +174,8 @@ TEST_F(RunProgramWindows, ProgressBecomingNoIntegerWhileWaitingIsAnErrorAfterThe
         PostThreadMessageA(main_thread, WM_APP, 0, 0);
     });
     const std::optional<std::string> result =
-        Run("Run Program | $PROBE$ | TRUE | sleep 1500 touch \"" + mark + "\" | TRUE | RES\n"
+        Run("Run Program | $PROBE$ | TRUE | sleep 1500 touch \"" + mark +
+            "\" | TRUE | RES\n"
             "Set Variable | AFTER | 1");
     changer.join();
     EXPECT_EQ(platform_.errors,
