@@ -26,6 +26,13 @@ void WriteExitCode(RunContext& run, const Statement& statement, int number, std:
     run.store.Assign(name, std::to_string(code), tag);
 }
 
+// The redirection guard of the platform mode, made on the thread that calls it.
+GuardMaker RedirectionGuard(RunContext& run) {
+    RunnerPlatform& platform = run.platform;
+    const std::string mode = run.session.platform_mode;
+    return [&platform, mode] { return platform.GuardRedirection(mode); };
+}
+
 BranchOutcome RunProgram(RunContext& run, const Statement& statement) {
     ProgramStart start;
     start.file = run.store.PathNormalise(Parameter(run, statement, 1));
@@ -33,18 +40,52 @@ BranchOutcome RunProgram(RunContext& run, const Statement& statement) {
     start.parameters = run.store.PathNormalise(Parameter(run, statement, 3));
     start.wait = VariableStore::Truth(Parameter(run, statement, 4));
     start.wake_window = run.session.dialog_window;
-    RunnerPlatform& platform = run.platform;
-    const std::string mode = run.session.platform_mode;
-    const GuardMaker guard = [&platform, mode] { return platform.GuardRedirection(mode); };
     StoreScriptProgress(run);
-    const std::int32_t code =
-        platform.RunProgram(run.progress, start, guard, [&run] { StoreScriptProgress(run); });
+    const std::int32_t code = run.platform.RunProgram(run.progress, start, RedirectionGuard(run),
+                                                      [&run] { StoreScriptProgress(run); });
     WriteExitCode(run, statement, 5, code);
+    return kContinue;
+}
+
+BranchOutcome RunProgramAs(RunContext& run, const Statement& statement) {
+    const auto text = [&run, &statement](int number) {
+        return run.store.PathNormalise(Parameter(run, statement, number));
+    };
+    RunAsRequest request;
+    request.program = text(1);
+    request.working_folder = text(2);
+    request.arguments = text(3);
+    request.show_mode = IntegerOrScriptError(Parameter(run, statement, 4));
+    request.user = text(5);
+    request.password = text(6);
+    request.domain = text(7);
+    request.wait = VariableStore::Truth(Parameter(run, statement, 9));
+    request.environment = text(10);
+    request.wake_window = run.session.dialog_window;
+    StoreScriptProgress(run);
+    const std::int32_t code = run.platform.RunProgramAs(
+        run.progress, request, RedirectionGuard(run), [&run] { StoreScriptProgress(run); });
+    WriteExitCode(run, statement, 8, code);
+    return kContinue;
+}
+
+BranchOutcome RunLightModeSetup(RunContext& run, const Statement& statement) {
+    ProgramStart start;
+    start.file = run.store.PathNormalise(Parameter(run, statement, 1));
+    start.parameters = run.store.PathNormalise(Parameter(run, statement, 3));
+    start.wait = VariableStore::Truth(Parameter(run, statement, 4));
+    start.wake_window = run.session.dialog_window;
+    StoreScriptProgress(run);
+    const std::int32_t code = run.platform.RunLightModeSetup(
+        run.progress, start, RedirectionGuard(run), [&run] { StoreScriptProgress(run); });
+    WriteExitCode(run, statement, 2, code);
     return kContinue;
 }
 
 }  // namespace
 
 std::vector<NamedBranch> ProgramCommandBranches() {
-    return {{"Run Program", RunProgram}};
+    return {{"Run Program", RunProgram},
+            {"Run Program As", RunProgramAs},
+            {"Run Light Mode Setup", RunLightModeSetup}};
 }

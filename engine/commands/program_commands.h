@@ -15,8 +15,16 @@
 // signed decimal text, goes to the result variable (RunnerPlatform::RunProgram: -1 when the
 // program cannot be started, 259 for a program still running when not waited for).
 //
-// Not built yet: "Run Program As" (TRunAs: working folder, environment block, show modes, the
-// logon with its negative codes) and "Run Light Mode Setup" (the runnable file built beside
-// the light-mode file, renamed into place and back). Until they are, their statements do
-// nothing when they run, and this family is not among the built families of the command table.
+// Run Program As: parameters 1 program, 2 working folder, 3 arguments, 4 show-mode index (the
+// raw parameter as an integer; no integer is a script error), 5 user name, 6 password,
+// 7 domain, 8 result variable (as written, optional), 9 wait (truth), 10 environment lines;
+// the texts path-normalised. The result is the exit code or a negative code
+// (RunnerPlatform::RunProgramAs).
+//
+// Run Light Mode Setup: parameters 1 light-mode setup file, 2 result variable (as written,
+// optional), 3 parameters, 4 wait (truth); the texts path-normalised. The program is shown.
+// The result is the exit code, or -1 when the runnable setup cannot be built
+// (RunnerPlatform::RunLightModeSetup).
+//
+// For all three, PROGRESS is read once before anything starts and then as for Run Program.
 std::vector<NamedBranch> ProgramCommandBranches();

@@ -284,3 +284,18 @@ bool DeleteAtRestart(const std::string& path, const WindowsVersion& version) {
 bool DeleteAtRestart(const std::string& path) {
     return DeleteAtRestart(path, RunningWindowsVersion());
 }
+
+std::string OwnProgramPath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        if (path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
+}

@@ -68,6 +68,10 @@ bool FolderExists(const std::string& path);
 // short form would not fit.
 std::optional<std::string> ShortPathName(const std::string& path);
 
+// The full path of this process's program file (GetModuleFileNameA), empty when it cannot be
+// read.
+std::string OwnProgramPath();
+
 // Appends the whole content of `source` to the end of `target` (created when missing).
 FileResult AppendFileTo(const std::string& source, const std::string& target);
 

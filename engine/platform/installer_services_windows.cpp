@@ -72,18 +72,7 @@ bool WindowsInstallerServices::IsNtFamily() {
 }
 
 std::string WindowsInstallerServices::ProgramPath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        if (path.size() >= 32768) return {};
-        path.resize(path.size() * 2);
-    }
+    return OwnProgramPath();
 }
 
 std::string WindowsInstallerServices::ApplicationDataRoot(bool all_users) {

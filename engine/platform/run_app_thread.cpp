@@ -8,9 +8,9 @@
 #include <memory>
 #include <utility>
 
-namespace {
+#include "program_wait.h"
 
-constexpr DWORD kWaitSlice = 1000;  // milliseconds between looks at the process
+namespace {
 
 // COM on the worker thread for the shell's file associations, uninitialised when the work ends.
 class ThreadCom {
@@ -28,14 +28,9 @@ class ThreadCom {
     bool initialised_;
 };
 
-struct CloseProcessHandle {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using ProcessHandle = std::unique_ptr<void, CloseProcessHandle>;
-
 // ShellExecuteExA with the verb (null: the default verb); the process handle, null when the
 // shell gave none; nothing when the call failed.
-bool ShellStart(const ProgramStart& start, const char* verb, ProcessHandle& process) {
+bool ShellStart(const ProgramStart& start, const char* verb, FileHandle& process) {
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof info;  // the size of this build's structure: 60 bytes in 32-bit builds
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -48,14 +43,6 @@ bool ShellStart(const ProgramStart& start, const char* verb, ProcessHandle& proc
     return true;
 }
 
-void DispatchPending() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 }  // namespace
 
 TRunApp::TRunApp(ProgressState& progress, ProgramStart start, GuardMaker guard)
@@ -64,20 +51,12 @@ TRunApp::TRunApp(ProgressState& progress, ProgramStart start, GuardMaker guard)
 void TRunApp::Run() {
     const std::unique_ptr<FileSystemScope> scope = guard_();
     const ThreadCom com;
-    ProcessHandle process;
-    if (!ShellStart(start_, "open", process) && !ShellStart(start_, nullptr, process)) {
+    if (!ShellStart(start_, "open", process_) && !ShellStart(start_, nullptr, process_)) {
         exit_code_ = -1;
-    } else if (!process) {
+    } else if (!process_) {
         exit_code_ = 0;
     } else {
-        if (start_.wait) {
-            do {
-                DispatchPending();
-            } while (WaitForSingleObject(process.get(), kWaitSlice) == WAIT_TIMEOUT);
-        }
-        DWORD code = 0;
-        exit_code_ =
-            GetExitCodeProcess(process.get(), &code) ? static_cast<std::int32_t>(code) : -1;
+        exit_code_ = ProgramExitCode(process_.get(), start_.wait);
     }
     Wake();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
+#include "handles.h"
 #include "long_operation.h"
 #include "runner_platform.h"
 
@@ -19,6 +21,10 @@ class TRunApp : public LongOperationWorker {
 
     // After the operation: the exit code.
     std::int32_t ExitCode() const { return exit_code_; }
+    // After the operation: the started program's process handle, handed over (empty when the
+    // shell gave none or nothing started). Kept until then, so that a caller can wait for a
+    // program that was not waited for.
+    FileHandle TakeProcess() { return std::move(process_); }
 
   protected:
     void Run() override;
@@ -27,4 +33,5 @@ class TRunApp : public LongOperationWorker {
     const ProgramStart start_;
     const GuardMaker guard_;
     std::int32_t exit_code_ = -1;
+    FileHandle process_;
 };

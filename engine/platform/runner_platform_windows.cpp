@@ -19,8 +19,56 @@
 #include "recursive_delete.h"
 #include "redirection_guard.h"
 #include "run_app_thread.h"
+#include "run_as_thread.h"
 
 namespace {
+
+// Runs a program-starting worker as a long operation whose store step is `refresh`. A thread
+// that cannot start, or a failure inside the worker, is an error of the engine.
+void RunProgramWorker(const char* command, ProgressState& progress, LongOperationWorker& worker,
+                      std::uintptr_t wake_window, const ProgressRefresh& refresh) {
+    const StoreStep store_step = [&refresh](ProgressState&, const WorkerProgress&) { refresh(); };
+    std::string error;
+    if (!RunLongOperation(progress, worker, reinterpret_cast<HWND>(wake_window), store_step,
+                          &error)) {
+        throw std::runtime_error(std::string(command) + ": " + error);
+    }
+    if (!worker.Failure().empty()) {
+        throw std::runtime_error(std::string(command) + ": " + worker.Failure());
+    }
+}
+
+// The working folder of Run Program As made current (under the redirection guard) for the
+// lifetime of this object, and the earlier current folder made current again at its end. An
+// empty folder changes nothing; a folder that cannot be made current is a diagnostic line, and
+// the program then starts in the engine's current folder.
+class CurrentFolderChange {
+  public:
+    CurrentFolderChange(const std::string& folder, const GuardMaker& guard) : guard_(guard) {
+        if (folder.empty()) return;
+        char earlier[MAX_PATH + 1] = {};
+        const DWORD length = GetCurrentDirectoryA(sizeof earlier, earlier);
+        if (length == 0 || length >= sizeof earlier) return;
+        const std::unique_ptr<FileSystemScope> scope = guard_();
+        if (!SetCurrentDirectoryA(folder.c_str())) {
+            LogDiagnostic("the working folder \"" + folder + "\" could not be made current, error " +
+                          std::to_string(GetLastError()));
+            return;
+        }
+        earlier_.assign(earlier, length);
+    }
+    ~CurrentFolderChange() {
+        if (earlier_.empty()) return;
+        const std::unique_ptr<FileSystemScope> scope = guard_();
+        SetCurrentDirectoryA(earlier_.c_str());
+    }
+    CurrentFolderChange(const CurrentFolderChange&) = delete;
+    CurrentFolderChange& operator=(const CurrentFolderChange&) = delete;
+
+  private:
+    const GuardMaker& guard_;
+    std::string earlier_;
+};
 
 bool DispatchOne() {
     MSG message;
@@ -228,14 +276,49 @@ std::int32_t WindowsRunnerPlatform::RunProgram(ProgressState& progress, const Pr
                                                const GuardMaker& guard,
                                                const ProgressRefresh& refresh) {
     TRunApp thread(progress, start, guard);
-    const StoreStep store_step = [&refresh](ProgressState&, const WorkerProgress&) { refresh(); };
-    std::string error;
-    if (!RunLongOperation(progress, thread, reinterpret_cast<HWND>(start.wake_window), store_step,
-                          &error)) {
-        throw std::runtime_error("Run Program: " + error);
-    }
-    if (!thread.Failure().empty()) throw std::runtime_error("Run Program: " + thread.Failure());
+    RunProgramWorker("Run Program", progress, thread, start.wake_window, refresh);
     return thread.ExitCode();
+}
+
+std::int32_t WindowsRunnerPlatform::RunProgramAs(ProgressState& progress,
+                                                 const RunAsRequest& request,
+                                                 const GuardMaker& guard,
+                                                 const ProgressRefresh& refresh) {
+    const CurrentFolderChange folder(request.working_folder, guard);
+    TRunAs thread(progress, request, guard, *logon_);
+    RunProgramWorker("Run Program As", progress, thread, request.wake_window, refresh);
+    return thread.ExitCode();
+}
+
+std::int32_t WindowsRunnerPlatform::RunLightModeSetup(ProgressState& progress,
+                                                      const ProgramStart& start,
+                                                      const GuardMaker& guard,
+                                                      const ProgressRefresh& refresh) {
+    std::unique_ptr<LightModeSetup> setup;
+    {
+        const std::unique_ptr<FileSystemScope> scope = guard();
+        setup = LightModeSetup::Build(OwnProgramPath(), start.file);
+    }
+    if (!setup) return -1;
+    TRunApp thread(progress, start, guard);
+    try {
+        RunProgramWorker("Run Light Mode Setup", progress, thread, start.wake_window, refresh);
+    } catch (...) {
+        RestoreAfterEnd(std::move(setup), thread.TakeProcess(), guard);
+        throw;
+    }
+    RestoreAfterEnd(std::move(setup), thread.TakeProcess(), guard);
+    return thread.ExitCode();
+}
+
+void WindowsRunnerPlatform::RestoreAfterEnd(std::unique_ptr<LightModeSetup> setup,
+                                            FileHandle process, const GuardMaker& guard) {
+    if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+        deferred_restorations_.After(std::move(process), std::move(setup), guard);
+        return;
+    }
+    const std::unique_ptr<FileSystemScope> scope = guard();
+    setup->Restore();
 }
 
 void WindowsRunnerPlatform::DeleteFilesRecursive(const std::string& pattern) {

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "deferred_restorations.h"
+#include "handles.h"
+#include "light_mode_setup.h"
 #include "progress.h"
 #include "runner_platform.h"
+#include "user_logon.h"
 
 // The runner's system operations on Windows: the message queue of the calling thread, the local
 // date and time in the user's formats, file existence, message boxes and the folder browser;
 // for the commands, the redirection guard, temporary files, short and long path names, whole
 // files, free disk space, file versions, INI values, text files read in pieces, the code page's
-// letter case, the resume entry and the restart.
+// letter case, the resume entry and the restart; the programs of the Run commands.
 class WindowsRunnerPlatform : public RunnerPlatform {
   public:
     // `flags`: in a silent run the folder browser is not shown (it answers "cancelled").
@@ -64,6 +69,19 @@ class WindowsRunnerPlatform : public RunnerPlatform {
     // thread that cannot start is an error of the engine (std::runtime_error).
     std::int32_t RunProgram(ProgressState& progress, const ProgramStart& start,
                             const GuardMaker& guard, const ProgressRefresh& refresh) override;
+    // A TRunAs (run_as_thread.h) over the logon seam in use, run like RunProgram, with the
+    // working folder current on the main thread meanwhile.
+    std::int32_t RunProgramAs(ProgressState& progress, const RunAsRequest& request,
+                              const GuardMaker& guard, const ProgressRefresh& refresh) override;
+    // A LightModeSetup (light_mode_setup.h) built from this program's own file, run on a
+    // TRunApp like RunProgram and restored when its program has ended: at once, or, for a
+    // program still running, by the deferred restorations (deferred_restorations.h), which
+    // this platform's destruction waits for.
+    std::int32_t RunLightModeSetup(ProgressState& progress, const ProgramStart& start,
+                                   const GuardMaker& guard,
+                                   const ProgressRefresh& refresh) override;
+    // Replaces the logon seam of Run Program As (tests put a double in); it must outlive its use.
+    void UseLogon(UserLogon& logon) { logon_ = &logon; }
     // recursive_delete.h.
     void DeleteFilesRecursive(const std::string& pattern) override;
     // WriteRunKeyValue (computer_restart.h); a failure is also a diagnostic line.
@@ -86,7 +104,13 @@ class WindowsRunnerPlatform : public RunnerPlatform {
     std::string LowerCase(std::string_view text) override;
 
   private:
+    void RestoreAfterEnd(std::unique_ptr<LightModeSetup> setup, FileHandle process,
+                         const GuardMaker& guard);
+
     const ProgressState& flags_;
+    WindowsUserLogon windows_logon_;
+    UserLogon* logon_ = &windows_logon_;
+    DeferredRestorations deferred_restorations_;
     std::uint64_t formatted_second_ = ~std::uint64_t{0};
     DateTimeTexts formatted_;
 };

@@ -180,6 +180,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kInstaller,
     F::kMessageBoxAndEndings,
     F::kScheduledTasks,
+    F::kProgramRuns,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

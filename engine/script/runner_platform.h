@@ -50,12 +50,26 @@ struct FileOpening {
     bool missing = false;
 };
 
-// One program for Run Program to start.
+// One program for Run Program (or one light-mode file for Run Light Mode Setup) to start.
 struct ProgramStart {
     std::string file;        // a program, or a document opened with its associated program
     std::string parameters;  // its command-line parameters
     bool hidden = false;     // shown with SW_HIDE, otherwise SW_SHOW
     bool wait = false;       // wait for its end
+    std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none
+};
+
+// One program for Run Program As to start.
+struct RunAsRequest {
+    std::string program;
+    std::string working_folder;  // made current while the program starts; empty: unchanged
+    std::string arguments;
+    std::int32_t show_mode = 0;  // the show-mode index (run_as_rules.h)
+    std::string user;            // empty: the engine's own user
+    std::string password;
+    std::string domain;
+    std::string environment;  // environment lines, CR LF between them; empty: inherited
+    bool wait = false;
     std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none
 };
 
@@ -145,6 +159,21 @@ class RunnerPlatform {
     // the shell opened the file without a process of its own to wait for.
     virtual std::int32_t RunProgram(ProgressState& progress, const ProgramStart& start,
                                     const GuardMaker& guard, const ProgressRefresh& refresh) = 0;
+
+    // Run Program As on a TRunAs worker thread, run as a long operation like RunProgram. The
+    // working folder, when given, is the current folder while the program starts and the
+    // earlier one is current again afterwards. The program's exit code, or the negative code of
+    // a failure (-1 to -11, run_as_rules.h).
+    virtual std::int32_t RunProgramAs(ProgressState& progress, const RunAsRequest& request,
+                                      const GuardMaker& guard, const ProgressRefresh& refresh) = 0;
+
+    // Run Light Mode Setup: the light-mode file `start.file` made runnable in place, run as
+    // RunProgram runs a program (shown), and put back once the program has ended (when not
+    // waited for, later, by the platform). The program's exit code, or -1 when the runnable
+    // setup could not be built (the file is then as it was).
+    virtual std::int32_t RunLightModeSetup(ProgressState& progress, const ProgramStart& start,
+                                           const GuardMaker& guard,
+                                           const ProgressRefresh& refresh) = 0;
 
     // Delete Files Recursive of the pattern (the caller holds the redirection guard). A pattern
     // whose folder is a whole drive is refused and deletes nothing.

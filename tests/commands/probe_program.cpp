@@ -4,6 +4,8 @@
 //   sleep MS      sleeps that many milliseconds
 //   record FILE   writes its command line, then its environment strings, one a line, to FILE
 //   touch FILE    creates FILE (empty): a mark that the program got this far
+//   startup FILE  writes "show=" and the show command it was started with (-1 without
+//                 STARTF_USESHOWWINDOW), then "folder=" and its current folder, to FILE
 // A Windows (GUI) program, so that starting it opens no console.
 #include <windows.h>
 
@@ -34,6 +36,16 @@ std::string CommandLineAndEnvironment() {
     return text;
 }
 
+std::string StartupAndFolder() {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoA(&startup);
+    const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+    char folder[MAX_PATH + 1] = {};
+    GetCurrentDirectoryA(sizeof folder, folder);
+    return "show=" + std::to_string(show) + "\r\nfolder=" + folder + "\r\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +59,8 @@ int main(int argc, char** argv) {
             Sleep(static_cast<DWORD>(std::atoi(value)));
         } else if (what == "record") {
             WriteText(value, CommandLineAndEnvironment());
+        } else if (what == "startup") {
+            WriteText(value, StartupAndFolder());
         } else if (what == "touch") {
             WriteText(value, "");
         }

@@ -11,10 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "runner_fixture.h"
-#include "runner_platform_windows.h"
+#include "program_run_support.h"
 
 namespace {
+
+using namespace programtest;
 
 // Wine's shell finds file types only under HKEY_LOCAL_MACHINE\Software\Classes (measured: a type
 // registered under HKEY_CURRENT_USER\Software\Classes alone is not found), so the test registers
@@ -23,55 +24,6 @@ const HKEY kClassesRoot = HKEY_LOCAL_MACHINE;
 constexpr char kClasses[] = "Software\\Classes\\";
 constexpr char kExtension[] = ".qorprobe";
 constexpr char kProgId[] = "QorProbe.Document";
-
-// The Windows platform; the package "exists" so that the run starts, and error messages are
-// recorded instead of shown (the test has no display).
-class ProgramPlatform : public WindowsRunnerPlatform {
-  public:
-    using WindowsRunnerPlatform::WindowsRunnerPlatform;
-    std::vector<std::string> errors;
-    bool FileExists(const std::string& path) override {
-        return path == runnertest::kPackage || WindowsRunnerPlatform::FileExists(path);
-    }
-    void ShowError(const std::string& text, const std::string&, std::uintptr_t) override {
-        errors.push_back(text.substr(text.find("Line ")));
-    }
-};
-
-std::string ThisFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-std::string Probe() {
-    return ThisFolder() + "probe_program.exe";
-}
-
-std::string WorkFolder() {
-    const std::string folder = ThisFolder() + "run program work\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
-}
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ReadText(const std::string& path) {
-    std::string text;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-        text.append(buffer, read);
-    }
-    CloseHandle(file);
-    return text;
-}
 
 bool SetDefaultValue(const std::string& key, const std::string& value) {
     HKEY handle = nullptr;

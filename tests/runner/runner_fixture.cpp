@@ -118,6 +118,23 @@ std::vector<std::string> FakePlatform::FindAllFiles(ProgressState&,
 std::int32_t FakePlatform::RunProgram(ProgressState&, const ProgramStart& start,
                                       const GuardMaker& guard, const ProgressRefresh& refresh) {
     program_starts.push_back(start);
+    return FinishProgram(guard, refresh);
+}
+
+std::int32_t FakePlatform::RunProgramAs(ProgressState&, const RunAsRequest& request,
+                                        const GuardMaker& guard, const ProgressRefresh& refresh) {
+    run_as_requests.push_back(request);
+    return FinishProgram(guard, refresh);
+}
+
+std::int32_t FakePlatform::RunLightModeSetup(ProgressState&, const ProgramStart& start,
+                                             const GuardMaker& guard,
+                                             const ProgressRefresh& refresh) {
+    light_mode_starts.push_back(start);
+    return FinishProgram(guard, refresh);
+}
+
+std::int32_t FakePlatform::FinishProgram(const GuardMaker& guard, const ProgressRefresh& refresh) {
     const std::unique_ptr<FileSystemScope> scope = guard();
     guards_held_by_program_starts.push_back(guards_held);
     if (while_running) while_running();

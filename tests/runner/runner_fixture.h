@@ -143,6 +143,14 @@ class FakePlatform : public RunnerPlatform {
     std::deque<std::int32_t> exit_codes;
     std::int32_t RunProgram(ProgressState& progress, const ProgramStart& start,
                             const GuardMaker& guard, const ProgressRefresh& refresh) override;
+    // Run Program As and Run Light Mode Setup are recorded and answered the same way.
+    std::vector<RunAsRequest> run_as_requests;
+    std::vector<ProgramStart> light_mode_starts;
+    std::int32_t RunProgramAs(ProgressState& progress, const RunAsRequest& request,
+                              const GuardMaker& guard, const ProgressRefresh& refresh) override;
+    std::int32_t RunLightModeSetup(ProgressState& progress, const ProgramStart& start,
+                                   const GuardMaker& guard,
+                                   const ProgressRefresh& refresh) override;
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;
 
@@ -182,6 +190,10 @@ class FakePlatform : public RunnerPlatform {
                          const std::string& key) override;
     FileOpening OpenForReading(const std::string& path) override;
     void SetNormalAttributes(const std::string& path) override;
+
+  private:
+    // The guard, `while_running`, the refreshes and the next exit code of every program run.
+    std::int32_t FinishProgram(const GuardMaker& guard, const ProgressRefresh& refresh);
 };
 
 // The wizard dialogs: each modal display takes the next scripted button; the indexes of the
