@@ -8,7 +8,7 @@
 #include "variable_store.h"
 
 const std::string& Parameter(const RunContext& run, const Statement& statement, int number) {
-    return run.script.GetParameter(statement.Id, number);
+    return run.script.GetParameter(statement, number);
 }
 
 std::string NamedVariable(std::string_view parameter) {

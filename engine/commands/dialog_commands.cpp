@@ -14,7 +14,7 @@ void PublishDialogWindow(RunContext& run, std::uintptr_t window, std::string_vie
 
 BranchOutcome DisplayDialog(RunContext& run, const Statement& statement) {
     if (!DisplayConditionHolds(run.script, statement, run.store)) return BranchOutcome::kContinue;
-    const bool modal = VariableStore::Truth(run.script.GetParameter(statement.Id, 3));
+    const bool modal = VariableStore::Truth(run.script.GetParameter(statement, 3));
     DialogDisplayOutcome outcome = run.dialogs.Display(statement, modal, run.session.dialog_window);
     if (modal) {
         PublishDialogWindow(run, 0, kTagDisplayDialog);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_messages.h"
+#include "fast_lock.h"
 
 // Translation look-ups: the engine message table with its message files, the three parallel
 // translation lists with their two look-ups, the selected language, and the table between
@@ -228,7 +229,7 @@ private:
 
     const TranslationFiles& files_;
     UpperCaseFunction upper_case_;
-    mutable std::mutex lock_;
+    mutable FastLock lock_;
     std::string user_language_name_;
     std::array<std::string, kMessageBlockLines> messages_;
     // Counts changes of the message table and of the user language name, which chooses the

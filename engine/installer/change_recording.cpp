@@ -86,7 +86,7 @@ void ChangeRecorder::RecordStatement(const Statement& statement,
     std::vector<std::string> values;
     values.reserve(properties.size());
     for (const ParameterProperty& property : properties) {
-        std::string value = store_.Expand(script_.GetParameter(statement.Id, property.parameter));
+        std::string value = store_.Expand(script_.GetParameter(statement, property.parameter));
         if (property.translation != 0 && translating) {
             value = store_.Expand(
                 TranslatedParameter(translations_, value, statement.Id, property.translation));

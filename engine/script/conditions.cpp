@@ -57,8 +57,8 @@ bool CompareByOperator(std::string_view code, std::string_view value,
 bool EvaluateCondition(const ScriptImage& script, const Statement& statement,
                        const VariableStore& store, const Translations& translations,
                        Translations::UpperCaseFunction upper_case) {
-    std::string variable = script.GetParameter(statement.Id, 1);
-    std::string comparison = script.GetParameter(statement.Id, 3);
+    std::string variable = script.GetParameter(statement, 1);
+    std::string comparison = script.GetParameter(statement, 3);
     if (!store.ReadOrEmpty("LANGUAGE").empty()) {
         variable = TranslatedParameter(translations, variable, statement.Id, 1);
         comparison = TranslatedParameter(translations, comparison, statement.Id, 2);
@@ -68,20 +68,20 @@ bool EvaluateCondition(const ScriptImage& script, const Statement& statement,
 
     const std::string value = store.Read(name);
     const std::string expanded = store.Expand(comparison);
-    const bool negate = VariableStore::Truth(script.GetParameter(statement.Id, 4));
+    const bool negate = VariableStore::Truth(script.GetParameter(statement, 4));
     const bool result =
-        CompareByOperator(script.GetParameter(statement.Id, 2), value, expanded, upper_case);
+        CompareByOperator(script.GetParameter(statement, 2), value, expanded, upper_case);
     return result != negate;
 }
 
 void RunEvaluateExpression(const ScriptImage& script, const Statement& statement,
                            VariableStore& store) {
     const std::string tag = ActionTag(statement.Command);
-    const std::string& parameter = script.GetParameter(statement.Id, 2);
+    const std::string& parameter = script.GetParameter(statement, 2);
     std::string name = VariableStore::ReferenceName(parameter);
     if (name.empty()) name = parameter;
     if (!store.IsDefined(name)) store.Declare(UpperCase(name, nullptr), "", tag);
 
-    const std::string expression = store.ExpandQuoted(script.GetParameter(statement.Id, 1));
+    const std::string expression = store.ExpandQuoted(script.GetParameter(statement, 1));
     store.Assign(name, EvaluateExpression(expression), tag);
 }

@@ -29,7 +29,7 @@ std::optional<std::string> LocateOriginalSources(RunContext& run, PluginServices
 
 std::string LibraryPath(RunContext& run, const Statement& statement, PluginServices& services) {
     const std::string& media = statement.MediaFolder;
-    const std::string& name = run.script.GetParameter(statement.Id, 2);
+    const std::string& name = run.script.GetParameter(statement, 2);
     if (media.empty()) return run.session.support_folder + FileNamePart(name);
     if (run.script.MediaLayout == 2) {
         services.steps.EnsureMedia(run, statement);
@@ -72,7 +72,7 @@ void RunPluginStatement(RunContext& run, const Statement& statement, PluginServi
     PluginCall call;
     call.library_path = path;
     call.variables = run.store.Export();
-    call.data = run.script.GetParameter(statement.Id, 1);
+    call.data = run.script.GetParameter(statement, 1);
     call.window = run.session.dialog_window;
     call.progress_text = run.store.ReadOrEmpty("PROGRESSTEXT");
     call.native_file_system = run.session.platform_mode != "Win32";

@@ -42,7 +42,7 @@ PrepareVerdict Fail(std::string_view message, std::string_view text = {}) {
 PrepareVerdict Apply(const PrepareContext& context, const Statement& statement,
                      const PrepareCheck& check) {
     const auto parameter = [&](int n) -> const std::string& {
-        return context.script.GetParameter(statement.Id, n);
+        return context.script.GetParameter(statement, n);
     };
     const std::string& text = parameter(check.parameter);
     switch (check.kind) {
@@ -102,7 +102,11 @@ PrepareVerdict Apply(const PrepareContext& context, const Statement& statement,
 }  // namespace
 
 PrepareVerdict CheckStatement(const PrepareContext& context, const Statement& statement) {
-    const CommandRow* row = context.commands.Find(statement.Command);
+    return CheckStatement(context, statement, context.commands.Find(statement.Command));
+}
+
+PrepareVerdict CheckStatement(const PrepareContext& context, const Statement& statement,
+                              const CommandRow* row) {
     if (!row) return {};
     for (const PrepareCheck& check : row->Checks()) {
         if (IsScriptWideCheck(check.kind)) continue;

@@ -69,6 +69,9 @@ struct PrepareContext {
 // upper-cased (ASCII) and empty; a name that is empty is neither declared nor, for kDefined,
 // found.
 PrepareVerdict CheckStatement(const PrepareContext& context, const Statement& statement);
+// The same with the statement's row already looked up (null for an unknown command).
+PrepareVerdict CheckStatement(const PrepareContext& context, const Statement& statement,
+                              const CommandRow* row);
 
 // The legal-file-name rule of a web media block's name: the part after the last backslash or
 // colon holds none of / * ? " < > |. An empty name is legal.

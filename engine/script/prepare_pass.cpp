@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "prepare_checks.h"
 #include "source_tags.h"
@@ -44,7 +45,12 @@ PrepareResult Fail(std::int32_t index, std::string message) {
 class PreparePass {
   public:
     PreparePass(const ScriptImage& script, const CommandLookup& commands, VariableStore& store)
-        : script_(script), commands_(commands), store_(store) {}
+        : script_(script), commands_(commands), store_(store) {
+        rows_.reserve(script.Statements.size());
+        for (const Statement& statement : script.Statements) {
+            rows_.push_back(commands.Find(statement.Command));
+        }
+    }
 
     PrepareResult Run() {
         store_.Clear();
@@ -60,9 +66,14 @@ class PreparePass {
     }
 
   private:
+    // The row of a statement of the script, looked up once for the whole pass.
+    const CommandRow* Row(const Statement& statement) const {
+        return rows_[static_cast<std::size_t>(&statement - script_.Statements.data())];
+    }
+
     // The check of a kind in a statement's row, or null when its row has none.
     const PrepareCheck* RowCheck(const Statement& statement, PrepareCheckKind kind) const {
-        const CommandRow* row = commands_.Find(statement.Command);
+        const CommandRow* row = Row(statement);
         if (!row) return nullptr;
         for (const PrepareCheck& check : row->Checks()) {
             if (check.kind == kind) return &check;
@@ -103,7 +114,7 @@ class PreparePass {
         for (const Statement& statement : script_.Statements) {
             const PrepareCheck* check = RowCheck(statement, C::kUniqueLabel);
             if (!check) continue;
-            const std::string& name = script_.GetParameter(statement.Id, check->parameter);
+            const std::string& name = script_.GetParameter(statement, check->parameter);
             if (!labels_.insert(AsciiUpper(name)).second) {
                 return Fail(statement.Index, std::string(kPrepareLabelRedefined) + name);
             }
@@ -115,7 +126,7 @@ class PreparePass {
         for (const Statement& statement : script_.Statements) {
             const PrepareCheck* check = RowCheck(statement, C::kDeclaresBeforeMarker);
             if (check)
-                DeclarePersistentName(store_, script_.GetParameter(statement.Id, check->parameter));
+                DeclarePersistentName(store_, script_.GetParameter(statement, check->parameter));
         }
     }
 
@@ -123,7 +134,7 @@ class PreparePass {
         const PrepareContext context{script_, commands_, store_, labels_};
         for (const Statement& statement : script_.Statements) {
             if (statement.Disabled) continue;
-            const PrepareVerdict verdict = CheckStatement(context, statement);
+            const PrepareVerdict verdict = CheckStatement(context, statement, Row(statement));
             if (!verdict.ok) return Fail(statement.Index, verdict.message);
         }
         return {};
@@ -148,6 +159,7 @@ class PreparePass {
     const ScriptImage& script_;
     const CommandLookup& commands_;
     VariableStore& store_;
+    std::vector<const CommandRow*> rows_;  // by statement position; null for unknown commands
     std::unordered_set<std::string> labels_;
 };
 

@@ -30,16 +30,36 @@ void ParameterBlocks::BuildIndex() {
     }
 }
 
-const std::string& ParameterBlocks::Get(std::string_view id, int n) const {
-    if (n < 0) return kEmpty;
+std::size_t ParameterBlocks::Find(std::string_view id) const {
     const auto found = first_position_.find(id);
-    if (found == first_position_.end()) return kEmpty;
-    const std::size_t position = found->second + static_cast<std::size_t>(n);
-    return position < lines_.size() ? lines_[position] : kEmpty;
+    return found == first_position_.end() ? std::string::npos : found->second;
+}
+
+const std::string& ParameterBlocks::At(std::size_t position, int n) const {
+    if (n < 0 || position >= lines_.size()) return kEmpty;
+    const std::size_t line = static_cast<std::size_t>(n);
+    return line < lines_.size() - position ? lines_[position + line] : kEmpty;
 }
 
 void ScriptImage::SetParameterLines(std::vector<std::string> lines) {
     parameters_ = ParameterBlocks(std::move(lines));
+    statement_blocks_.clear();
+    statement_blocks_.reserve(Statements.size());
+    for (const Statement& statement : Statements) {
+        statement_blocks_.push_back(parameters_.Find(statement.Id));
+    }
+}
+
+// The resolved position holds for the statement when its identifier is still the line there:
+// that line was then the first one equal to the identifier, as the lines have not changed.
+const std::string& ScriptImage::GetParameter(const Statement& statement, int n) const {
+    const auto position = static_cast<std::size_t>(statement.Index);
+    if (statement.Index >= 0 && position < statement_blocks_.size()) {
+        const std::size_t block = statement_blocks_[position];
+        const std::vector<std::string>& lines = parameters_.Lines();
+        if (block < lines.size() && lines[block] == statement.Id) return parameters_.At(block, n);
+    }
+    return parameters_.Get(statement.Id, n);
 }
 
 void ScriptImage::SetCommandHeaders(std::vector<CommandHeader> headers) {

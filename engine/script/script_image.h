@@ -54,7 +54,12 @@ class ParameterBlocks {
 
     // The line n places after the first line equal to id (case-sensitive); n = 0 gives the
     // identifier line itself. Empty when id does not occur, or when the block ends early.
-    const std::string& Get(std::string_view id, int n) const;
+    const std::string& Get(std::string_view id, int n) const { return At(Find(id), n); }
+
+    // The position of the first line equal to id, or npos; the line n places after a
+    // position (empty for npos, for n < 0 and past the end).
+    std::size_t Find(std::string_view id) const;
+    const std::string& At(std::size_t position, int n) const;
 
   private:
     void BuildIndex();
@@ -101,6 +106,9 @@ class ScriptImage {
     const std::string& GetParameter(std::string_view id, int n) const {
         return parameters_.Get(id, n);
     }
+    // The same for a statement of this script, through the position of its block found when
+    // the parameter lines were set (a statement changed since is looked up by its identifier).
+    const std::string& GetParameter(const Statement& statement, int n) const;
 
     // The command header of the statement with this index, or empty when it has none. The
     // first pair whose index text equals the decimal text of the index wins.
@@ -108,6 +116,9 @@ class ScriptImage {
 
   private:
     ParameterBlocks parameters_;
+    // By statement position: the position of its identifier line in the parameter lines, found
+    // once, so that reading a parameter while the script runs costs no look-up by text.
+    std::vector<std::size_t> statement_blocks_;
     std::vector<CommandHeader> headers_;
     std::unordered_map<std::string, std::size_t> header_by_index_;
 };

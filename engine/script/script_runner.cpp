@@ -132,7 +132,7 @@ class ScriptRunner {
         labels_.clear();
         for (const Statement& statement : run_.script.Statements) {
             if (plans_[static_cast<std::size_t>(statement.Index)].role != R::kLabel) continue;
-            labels_.emplace(AsciiUpper(run_.script.GetParameter(statement.Id, 1)), statement.Index);
+            labels_.emplace(AsciiUpper(run_.script.GetParameter(statement, 1)), statement.Index);
         }
     }
 
@@ -387,7 +387,7 @@ class ScriptRunner {
     }
 
     void RunGoToLabel(const Statement& statement) {
-        const std::string& name = run_.script.GetParameter(statement.Id, 1);
+        const std::string& name = run_.script.GetParameter(statement, 1);
         const auto label = labels_.find(AsciiUpper(name));
         if (label == labels_.end()) throw ScriptError("LABEL undefined: " + name);
         pointer_ = label->second;

@@ -63,6 +63,16 @@ std::optional<std::string> ReplaceAll(const std::string& text, const std::string
     return result;
 }
 
+// True when "$NEWLINE$" occurs in the text in any ASCII letter case.
+bool HoldsNewlineReference(std::string_view text) {
+    for (std::size_t at = text.find('$'); at != std::string_view::npos; at = text.find('$', at + 1)) {
+        if (AsciiEqualIgnoringCase(text.substr(at, kNewlineReference.size()), kNewlineReference)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 VariableStore::VariableStore(ProgressState& flags, StoreHooks hooks)
@@ -78,20 +88,33 @@ std::string VariableStore::UpperCase(std::string_view text) const {
     return upper;
 }
 
+std::size_t VariableStore::AsciiCaseHash::operator()(std::string_view text) const {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the ASCII-upper-cased bytes
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+bool VariableStore::AsciiCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    return AsciiEqualIgnoringCase(a, b);
+}
+
 const VariableStore::Entry* VariableStore::Find(std::string_view name) const {
-    const auto found = by_name_.find(AsciiUpper(name));
+    const auto found = by_name_.find(name);
     return found == by_name_.end() ? nullptr : &entries_[found->second];
 }
 
 void VariableStore::Append(std::string name) {
     const std::size_t position = entries_.size();
     by_name_.emplace(AsciiUpper(name), position);
+    std::string reference = UpperCase(name);
     if (name.find('$') != std::string::npos) {
         dollar_names_.push_back(position);
     } else {
-        by_reference_[UpperCase(name)].push_back(position);
+        by_reference_[reference].push_back(position);
     }
-    entries_.push_back({std::move(name), {}});
+    entries_.push_back({std::move(name), {}, '$' + std::move(reference) + '$'});
     ++generation_;
 }
 
@@ -99,7 +122,7 @@ void VariableStore::Declare(std::string_view name, std::string_view value, std::
     if (name.empty()) return;
     std::lock_guard hold(lock_);
     if (!Find(name)) Append(std::string(name));
-    Assign(name, value, tag);
+    AssignLocked(name, value, tag);
 }
 
 void VariableStore::Define(std::string_view name, std::string_view /*tag*/) {
@@ -110,6 +133,11 @@ void VariableStore::Define(std::string_view name, std::string_view /*tag*/) {
 
 void VariableStore::Assign(std::string_view name, std::string_view value, std::string_view tag) {
     std::lock_guard hold(lock_);
+    AssignLocked(name, value, tag);
+}
+
+void VariableStore::AssignLocked(std::string_view name, std::string_view value,
+                                 std::string_view tag) {
     if (tag != kTagInjectOverride && flags_.IsSilent()) {
         const bool overridden =
             std::any_of(overrides_.begin(), overrides_.end(),
@@ -134,7 +162,7 @@ std::string VariableStore::Read(std::string_view name) const {
     if (!entry) {
         throw ScriptError("Attempting to get value of undefined variable " + std::string(name));
     }
-    return Expand(entry->value);
+    return ExpandLocked(entry->value, Quoting::kPlain);
 }
 
 bool VariableStore::IsDefined(std::string_view name) const {
@@ -146,14 +174,21 @@ std::string VariableStore::ReadReference(std::string_view text) const {
     std::string name = ReferenceName(text);
     if (name.empty()) name = text;
     std::lock_guard hold(lock_);
-    return IsDefined(name) ? Expand(Read(name)) : std::string(kUndefinedReference);
+    const Entry* entry = Find(name);
+    return entry ? ExpandTwice(entry->value) : std::string(kUndefinedReference);
 }
 
 std::string VariableStore::ReadOrEmpty(std::string_view text) const {
     std::string name = ReferenceName(text);
     if (name.empty()) name = text;
     std::lock_guard hold(lock_);
-    return IsDefined(name) ? Expand(Read(name)) : std::string();
+    const Entry* entry = Find(name);
+    return entry ? ExpandTwice(entry->value) : std::string();
+}
+
+// The value read and then expanded once more, as a reference is read.
+std::string VariableStore::ExpandTwice(std::string_view value) const {
+    return ExpandLocked(ExpandLocked(value, Quoting::kPlain), Quoting::kPlain);
 }
 
 void VariableStore::Clear() {
@@ -201,7 +236,7 @@ std::size_t VariableStore::NextReferenced(const std::string& upper, std::size_t 
     }
     for (const std::size_t position : dollar_names_) {
         if (position < from || position >= best) continue;
-        if (upper.find('$' + UpperCase(entries_[position].name) + '$') != std::string::npos) {
+        if (upper.find(entries_[position].reference) != std::string::npos) {
             best = position;
             break;
         }
@@ -213,7 +248,6 @@ std::size_t VariableStore::NextReferenced(const std::string& upper, std::size_t 
 // references. Variables that the text does not name are skipped through the index, which gives
 // the same result as trying every variable in turn.
 std::string VariableStore::ExpandOnce(std::string_view text, Quoting quoting, bool& bounded) const {
-    std::lock_guard hold(lock_);
     if (hooks_.before_expand) hooks_.before_expand();
     std::string result = NewlineDecode(text);
     std::size_t from = 0;
@@ -222,7 +256,7 @@ std::string VariableStore::ExpandOnce(std::string_view text, Quoting quoting, bo
         const std::size_t position = NextReferenced(upper, from);
         if (position == kNone) break;
         const Entry& entry = entries_[position];
-        const std::string pattern = '$' + UpperCase(entry.name) + '$';
+        const std::string& pattern = entry.reference;
         auto replaced =
             quoting == Quoting::kQuoted
                 ? ReplaceAll(result, upper, pattern, '"' + entry.value + '"', kExpandLengthLimit)
@@ -237,24 +271,32 @@ std::string VariableStore::ExpandOnce(std::string_view text, Quoting quoting, bo
     return result;
 }
 
-std::string VariableStore::Expand(std::string_view text, Quoting quoting) const {
+// Passes until the text holds no "$", stops changing, or meets a bound. A text without "$"
+// names no variable and no "$NEWLINE$": it comes back as it is, without a pass.
+std::string VariableStore::ExpandLocked(std::string_view text, Quoting quoting) const {
+    if (text.find('$') == std::string_view::npos) {
+        if (hooks_.before_expand) hooks_.before_expand();
+        return std::string(text);
+    }
     bool bounded = false;
     std::string current(text);
     for (int pass = 1;; ++pass) {
         std::string next = ExpandOnce(current, quoting, bounded);
         const bool stable = next.find('$') == std::string::npos || next == current;
         if (stable || bounded || pass >= kExpandPassLimit) return next;
-        if (quoting == Quoting::kQuoted) return Expand(next, Quoting::kPlain);
+        if (quoting == Quoting::kQuoted) return ExpandLocked(next, Quoting::kPlain);
         current = std::move(next);
     }
 }
 
 std::string VariableStore::Expand(std::string_view text) const {
-    return Expand(text, Quoting::kPlain);
+    std::lock_guard hold(lock_);
+    return ExpandLocked(text, Quoting::kPlain);
 }
 
 std::string VariableStore::ExpandQuoted(std::string_view text) const {
-    return Expand(text, Quoting::kQuoted);
+    std::lock_guard hold(lock_);
+    return ExpandLocked(text, Quoting::kQuoted);
 }
 
 std::string VariableStore::PathNormalise(std::string_view text) const {
@@ -353,6 +395,7 @@ std::string VariableStore::NewlineEncode(std::string_view text) {
 }
 
 std::string VariableStore::NewlineDecode(std::string_view text) {
+    if (!HoldsNewlineReference(text)) return std::string(text);
     return *ReplaceAll(std::string(text), AsciiUpper(text), kNewlineReference, kCrLf);
 }
 

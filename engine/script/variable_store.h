@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "fast_lock.h"
+
 #include "progress.h"
 
 // The variable store: one ordered store of named 8-bit text variables that statements,
@@ -129,23 +131,39 @@ class VariableStore {
     struct Entry {
         std::string name;
         std::string value;
+        std::string reference;  // "$" + the code-page-upper-cased name + "$", as expand finds it
     };
     enum class Quoting { kPlain, kQuoted };
 
     std::string UpperCase(std::string_view text) const;
     const Entry* Find(std::string_view name) const;
     void Append(std::string name);
+    // The parts below expect lock_ to be held by the public operation that calls them, which
+    // takes it once.
+    void AssignLocked(std::string_view name, std::string_view value, std::string_view tag);
     std::string ExpandOnce(std::string_view text, Quoting quoting, bool& bounded) const;
     std::size_t NextReferenced(const std::string& upper, std::size_t after) const;
-    std::string Expand(std::string_view text, Quoting quoting) const;
+    std::string ExpandLocked(std::string_view text, Quoting quoting) const;
+    std::string ExpandTwice(std::string_view value) const;
+
+    // Hash and equality of names ignoring ASCII letter case, so that a look-up needs no
+    // upper-cased copy of the name.
+    struct AsciiCaseHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const;
+    };
+    struct AsciiCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
 
     ProgressState& flags_;
     StoreHooks hooks_;
-    mutable std::recursive_mutex lock_;
+    mutable FastLock lock_;  // taken once by each public operation
     std::atomic<std::uint64_t> generation_{0};  // changed under lock_
     std::vector<Entry> entries_;
     // ASCII-upper-cased name -> position: the store's own look-ups.
-    std::unordered_map<std::string, std::size_t> by_name_;
+    std::unordered_map<std::string, std::size_t, AsciiCaseHash, AsciiCaseEqual> by_name_;
     // Code-page-upper-cased name -> positions in store order: the references that *expand*
     // matches. Names that contain "$" cannot be found between two neighbouring dollar signs
     // and are kept apart, in store order.

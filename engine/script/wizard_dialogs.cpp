@@ -24,10 +24,10 @@ std::string AsciiUpper(std::string_view text) {
 
 bool DisplayConditionHolds(const ScriptImage& script, const Statement& statement,
                            const VariableStore& store) {
-    const std::string& variable = script.GetParameter(statement.Id, 4);
+    const std::string& variable = script.GetParameter(statement, 4);
     if (variable.empty()) return true;
     const bool value = VariableStore::Truth(store.Read(NamedVariable(variable)));
-    return value != VariableStore::Truth(script.GetParameter(statement.Id, 6));
+    return value != VariableStore::Truth(script.GetParameter(statement, 6));
 }
 
 std::string DialogResultText(const DialogResult& result) {
@@ -46,7 +46,7 @@ std::string DialogResultText(const DialogResult& result) {
 
 void WriteDialogResult(const ScriptImage& script, const Statement& statement, VariableStore& store,
                        std::string_view text) {
-    const std::string& parameter = script.GetParameter(statement.Id, 2);
+    const std::string& parameter = script.GetParameter(statement, 2);
     if (parameter.empty()) return;
     const std::string name = NamedVariable(parameter);
     const std::string tag = ActionTag(statement.Command);

@@ -271,7 +271,7 @@ class SetupProgram {
             if (!IsActiveDialog(statement)) continue;
             dialogs_.LoadDialog(std::to_string(statement.Index),
                                 session_.support_folder +
-                                    script_->GetParameter(statement.Id, 1) + ".dfm");
+                                    script_->GetParameter(statement, 1) + ".dfm");
             if (!bar) continue;
             init_->StepProgress();
             init_->Repaint();

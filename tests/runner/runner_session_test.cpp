@@ -290,7 +290,7 @@ Set Variable | AFTER | $DATE$ $TIME$
 )"));
     EXPECT_EQ(fixture.Value("BEFORE"), "01.02.2003 04:05:06");
     EXPECT_EQ(fixture.Value("AFTER"), "02.02.2003 00:00:01");
-    EXPECT_EQ(fixture.session.MessageCaption(), "From a thread");
+    EXPECT_EQ(fixture.session.caption_title, "From a thread");
 }
 
 TEST(RunnerRefresh, ProgressIsStoredWhileADialogWindowIsShown) {

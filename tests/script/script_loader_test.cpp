@@ -215,6 +215,29 @@ TEST(HandwrittenScript, LoneLineFeedsAndCarriageReturnsInsideLines) {
     EXPECT_EQ(cr.GetParameter(kOrphanId, 1), "one\rtwo");
 }
 
+// A statement's parameters come through the position of its block found at load; a statement
+// whose identifier or position changed since is answered by its identifier, as before.
+TEST(HandwrittenScript, StatementParametersMatchTheLookupByIdentifier) {
+    ScriptImage image = LoadOrFail(kHandwritten);
+    for (const Statement& statement : image.Statements) {
+        for (int n = -1; n < 8; ++n) {
+            EXPECT_EQ(image.GetParameter(statement, n), image.GetParameter(statement.Id, n))
+                << statement.Index << " " << n;
+        }
+    }
+    const ScriptImage copy = image;
+    EXPECT_EQ(copy.GetParameter(copy.Statements[0], 1), image.GetParameter(kSetId, 1));
+
+    Statement moved = image.Statements[0];
+    moved.Id = kIfId;  // another statement's block, found again by its identifier
+    EXPECT_EQ(image.GetParameter(moved, 3), kSetId);
+    moved.Index = 1000;  // beyond the script
+    EXPECT_EQ(image.GetParameter(moved, 3), kSetId);
+    moved.Index = -1;
+    moved.Id = "{00000000-0000-0000-0000-000000000000}";
+    EXPECT_EQ(image.GetParameter(moved, 0), "");
+}
+
 TEST(HandwrittenScript, CopiesKeepTheirLookups) {
     ScriptImage original = LoadOrFail(kHandwritten);
     ScriptImage copy = original;
