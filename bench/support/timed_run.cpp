@@ -6,6 +6,7 @@
 #include "file_system.h"
 #include "installer_services_windows.h"
 #include "instance_system_windows.h"
+#include "registry_access_windows.h"
 #include "runner_platform_windows.h"
 #include "scheduled_tasks_windows.h"
 #include "script_compiler.h"
@@ -64,6 +65,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
     WindowsInstanceSystem instance_system;
     WindowsInstallerServices installer(instance_system);
     WindowsScheduledTasks tasks(true);
+    WindowsRegistryAccess registry;
     const CommandBranches branches = BuiltCommandBranches();
     PredefinedFacts facts;
     facts.silent = "TRUE";
@@ -79,7 +81,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
             [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer, tasks},
+            language_dialog, "English", installer, tasks, registry},
     };
 
     const auto start = std::chrono::steady_clock::now();

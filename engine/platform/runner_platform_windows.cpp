@@ -12,6 +12,7 @@
 
 #include "computer_restart.h"
 #include "diagnostics.h"
+#include "environment_block.h"
 #include "file_queries.h"
 #include "file_system.h"
 #include "find_all_files_thread.h"
@@ -253,6 +254,14 @@ FileOpening WindowsRunnerPlatform::OpenForReading(const std::string& path) {
 
 void WindowsRunnerPlatform::SetNormalAttributes(const std::string& path) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+std::string WindowsRunnerPlatform::EnvironmentValue(const std::string& name) {
+    return ::EnvironmentValue(name);
+}
+
+std::vector<std::string> WindowsRunnerPlatform::EnvironmentEntries() {
+    return ::EnvironmentEntries();
 }
 
 std::vector<std::string> WindowsRunnerPlatform::FindAllFiles(ProgressState& progress,

@@ -15,8 +15,8 @@
 // The runner's system operations on Windows: the message queue of the calling thread, the local
 // date and time in the user's formats, file existence, message boxes and the folder browser;
 // for the commands, the redirection guard, temporary files, short and long path names, whole
-// files, free disk space, file versions, INI values, text files read in pieces, the code page's
-// letter case, the resume entry and the restart; the programs of the Run commands.
+// files, free disk space, file versions, INI values, text files read in pieces, the environment,
+// the code page's letter case, the resume entry and the restart; the programs of the Run commands.
 class WindowsRunnerPlatform : public RunnerPlatform {
   public:
     // `flags`: in a silent run the folder browser is not shown (it answers "cancelled").
@@ -99,6 +99,9 @@ class WindowsRunnerPlatform : public RunnerPlatform {
                          const std::string& key) override;
     FileOpening OpenForReading(const std::string& path) override;
     void SetNormalAttributes(const std::string& path) override;
+    // environment_block.h.
+    std::string EnvironmentValue(const std::string& name) override;
+    std::vector<std::string> EnvironmentEntries() override;
     // CharUpperBuffA and CharLowerBuffA.
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;

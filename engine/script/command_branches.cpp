@@ -14,6 +14,7 @@
 #include "installer_commands.h"
 #include "message_box_command.h"
 #include "program_commands.h"
+#include "registry_commands.h"
 #include "scheduled_task_commands.h"
 #include "variable_commands.h"
 
@@ -61,6 +62,9 @@ CommandBranches BuiltCommandBranches() {
         branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : FileCommandBranches()) {
+        branches.Set(named.command, std::move(named.branch));
+    }
+    for (NamedBranch& named : RegistryCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
     for (NamedBranch& named : FileTreeCommandBranches()) {

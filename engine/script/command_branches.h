@@ -45,7 +45,8 @@ class CommandBranches {
 // The branches that exist, one entry per command whose family is built: Evaluate Expression,
 // the variable, string and arithmetic commands (variable_commands.h), the component commands
 // (component_commands.h), Set 64 Bit Mode (setup_instance_commands.h), the file, folder,
-// text-file and INI commands (file_commands.h), the recursive file commands
+// text-file and INI commands (file_commands.h), the registry and environment commands
+// (registry_commands.h), the recursive file commands
 // (file_tree_commands.h), the install actions that only record
 // (install_record_commands.h), the installer commands (installer_commands.h), of the message
 // family Display Dialog and Hide Dialog (dialog_commands.h), MessageBox with the commands

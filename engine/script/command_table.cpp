@@ -173,6 +173,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kConditions,
     F::kVariables,
     F::kFiles,
+    F::kRegistry,
     F::kComponents,
     F::kSetupInstance,
     F::kFileTrees,

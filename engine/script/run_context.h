@@ -87,6 +87,7 @@ struct SessionState {
 class SessionSteps;
 class InstallerServices;
 class ScheduledTasks;
+class RegistryAccess;
 
 // The pieces of one run that the runner, the command branches and the session steps share.
 struct RunContext {
@@ -104,4 +105,5 @@ struct RunContext {
     InstallerServices& installer;  // Windows Installer, the package cache and its registration
     WizardDialogs& dialogs;        // Display Dialog and Hide Dialog
     ScheduledTasks& tasks;         // the Task Scheduler of the scheduled-task commands
+    RegistryAccess& registry;      // the registry of the registry commands and system queries
 };

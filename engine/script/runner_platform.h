@@ -211,6 +211,11 @@ class RunnerPlatform {
     // Gives the file normal attributes (read-only, hidden and system cleared); failures ignored.
     virtual void SetNormalAttributes(const std::string& path) = 0;
 
+    // The value of an environment variable of the process, or the name between percent signs
+    // when it is not defined; every entry of the environment ("NAME=value"), in order.
+    virtual std::string EnvironmentValue(const std::string& name) = 0;
+    virtual std::vector<std::string> EnvironmentEntries() = 0;
+
     // The system code page's letter-case mappings; each keeps the length.
     virtual std::string UpperCase(std::string_view text) = 0;
     virtual std::string LowerCase(std::string_view text) = 0;

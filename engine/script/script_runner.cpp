@@ -592,6 +592,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    environment.services.steps,
                    environment.services.installer,
                    environment.services.dialogs,
-                   environment.services.tasks};
+                   environment.services.tasks,
+                   environment.services.registry};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

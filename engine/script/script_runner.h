@@ -8,6 +8,7 @@
 #include "language_selection.h"
 #include "plugin_statement.h"
 #include "predefined_variables.h"
+#include "registry_access.h"
 #include "run_context.h"
 #include "runner_platform.h"
 #include "session_steps.h"
@@ -61,6 +62,8 @@ struct RunServices {
     InstallerServices& installer;
     // The Task Scheduler (scheduled-task commands).
     ScheduledTasks& tasks;
+    // The registry (registry commands, system queries).
+    RegistryAccess& registry;
 };
 
 // What start-up hands to a run: the process-wide state and the services.

@@ -22,6 +22,7 @@
 #include "plugin_executor_windows.h"
 #include "progress_display.h"
 #include "registered_user.h"
+#include "registry_access_windows.h"
 #include "runner_platform_windows.h"
 #include "script_loader.h"
 #include "script_runner.h"
@@ -320,7 +321,7 @@ class SetupProgram {
             StartupFacts(),
             RunServices{platform_, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
                         files_, ListFileNames, language_dialog, UserLanguageName(),
-                        installer_services_, scheduled_tasks_},
+                        installer_services_, scheduled_tasks_, registry_},
         };
         RunScript(*script_, session_.support_folder + paths_.base + ".msi", environment);
     }
@@ -350,6 +351,7 @@ class SetupProgram {
     WindowsInstanceSystem instance_system_;
     WindowsInstallerServices installer_services_{instance_system_};
     WindowsScheduledTasks scheduled_tasks_{RunningWindowsVersion().nt_family};
+    WindowsRegistryAccess registry_;
     ComponentModel components_;
     WindowsRunnerPlatform platform_{progress_};
     WindowsDialogFiles dialog_files_;

@@ -192,6 +192,21 @@ std::size_t MemorySource::Read(char* buffer, std::size_t size) {
     return count;
 }
 
+std::string FakePlatform::EnvironmentValue(const std::string& name) {
+    guards_held_by_file_calls.push_back(guards_held);
+    for (const auto& [variable, value] : environment) {
+        if (AsciiLower(variable) == AsciiLower(name)) return value;
+    }
+    return "%" + name + "%";
+}
+
+std::vector<std::string> FakePlatform::EnvironmentEntries() {
+    guards_held_by_file_calls.push_back(guards_held);
+    std::vector<std::string> entries;
+    for (const auto& [variable, value] : environment) entries.push_back(variable + "=" + value);
+    return entries;
+}
+
 Pairs RecordedProperties(const RunFixture& f) {
     if (f.installer.sessions.size() != 1) {
         return {{"sessions", std::to_string(f.installer.sessions.size())}};
@@ -334,6 +349,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
             "English",
             *installer_services,
             tasks,
+            *registry_access,
         },
     };
     RunScript(script, kPackage, environment);

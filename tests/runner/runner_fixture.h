@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fake_installer.h"
+#include "fake_registry_access.h"
 #include "fake_scheduled_tasks.h"
 #include "script_runner.h"
 
@@ -191,6 +192,12 @@ class FakePlatform : public RunnerPlatform {
     FileOpening OpenForReading(const std::string& path) override;
     void SetNormalAttributes(const std::string& path) override;
 
+    // The environment, in order; names compared in ASCII lower case. Both calls record the
+    // guards held.
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string EnvironmentValue(const std::string& name) override;
+    std::vector<std::string> EnvironmentEntries() override;
+
   private:
     // The guard, `while_running`, the refreshes and the next exit code of every program run.
     std::int32_t FinishProgram(const GuardMaker& guard, const ProgressRefresh& refresh);
@@ -291,6 +298,8 @@ class RunFixture {
     FakeInstaller installer;
     InstallerServices* installer_services = &installer;  // the installer system the run uses
     FakeScheduledTasks tasks;  // the Task Scheduler the run uses
+    FakeRegistryAccess registry;
+    RegistryAccess* registry_access = &registry;  // the registry the run uses
     CommandBranches branches;
     PredefinedFacts facts;
     std::vector<std::string> support_listing;  // file names the language selection finds
