@@ -20,7 +20,9 @@ mkdir -p "$work/large" "$work/empty-resources"
 head -c $((20 * 1024 * 1024)) /dev/urandom >"$work/large/media.bin"
 (cd "$work/large" && 7zz a -bd -bso0 -bsp0 -mx=1 "$work/large.7z" .)
 (cd "$work/empty-resources" && 7zz a -bd -bso0 -bsp0 "$work/empty.7z" .)
-wixl -o "$work/package.msi" "$BENCH_ROOT/examples/setup/DemoSetup.wxs"
+# The example's package without its generated gallery of samples (an empty include).
+printf '<?xml version="1.0" encoding="utf-8"?>\n<Include/>\n' >"$work/gallery.wxi"
+(cd "$work" && wixl -o "$work/package.msi" "$BENCH_ROOT/examples/setup/DemoSetup.wxs")
 
 # Both setups take end.dll from the media folder END\ of their data folder (an empty archive
 # cannot carry it), so the two differ in their resource archives alone.
