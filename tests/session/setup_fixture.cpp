@@ -141,8 +141,21 @@ bool StartedSetup::Start(const std::string& program, const std::string& argument
     std::string environment = EnvironmentWithTemp(temp_folder);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    return CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                          environment.data(), FolderOf(program).c_str(), &startup, &process_);
+    // Wine now and then fails to start a process on a loaded machine (CreateProcessA reports
+    // the failure of a new process that ended before it had started): the start is tried again
+    // a few times, each failure said on standard error with its code, so that a test fails for
+    // what the program does rather than for how busy the machine was.
+    constexpr int kStartAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                           environment.data(), FolderOf(program).c_str(), &startup, &process_)) {
+            return true;
+        }
+        std::fprintf(stderr, "setup_fixture: starting %s failed (attempt %d): error %lu\n",
+                     program.c_str(), attempt, GetLastError());
+        if (attempt == kStartAttempts) return false;
+        Sleep(500);
+    }
 }
 
 std::optional<int> StartedSetup::Finish(DWORD timeout_ms) {
