@@ -37,3 +37,15 @@ function(qor_add_gui_test target)
                    $<TARGET_FILE:desktop_run> $<TARGET_FILE:${target}>)
   _qor_test_environment(${target})
 endfunction()
+
+# qor_add_http_test(target): as qor_add_gui_test, with the test HTTP server running beside it
+# (scripts/with-http-server: QOR_HTTP_PORT and the served folder QOR_HTTP_FOLDER_WIN).
+function(qor_add_http_test target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  add_test(NAME ${target}
+           COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-http-server"
+                   "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" ${CMAKE_CROSSCOMPILING_EMULATOR}
+                   $<TARGET_FILE:desktop_run> $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+  _qor_test_environment(${target})
+endfunction()
