@@ -1,5 +1,6 @@
 #include "language_selection.h"
 
+#include "ascii_case.h"
 #include "source_tags.h"
 
 namespace {
@@ -7,20 +8,9 @@ namespace {
 constexpr std::string_view kTranslationsPrefix = "translations.";
 constexpr std::string_view kScopeListName = "translations.Map";
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    }
-    return true;
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The first line of the instance language file; nothing when it is missing or unreadable.
@@ -40,13 +30,13 @@ LanguageCandidates CollectLanguageCandidates(const std::vector<std::string>& fil
     LanguageCandidates candidates;
     for (const std::string& name : file_names) {
         if (!StartsWithIgnoringCase(name, kTranslationsPrefix)) continue;
-        if (EqualIgnoringCase(name, kScopeListName)) continue;
+        if (EqualsIgnoringAsciiCase(name, kScopeListName)) continue;
         // Shared message files are "shared.translations." + language; a language file whose
         // name holds "shared" in lower case is taken for one.
         if (name.find("shared") != std::string::npos) continue;
         const std::string_view language = std::string_view(name).substr(kTranslationsPrefix.size());
         if (language.empty()) continue;
-        if (EqualIgnoringCase(language, default_language)) {
+        if (EqualsIgnoringAsciiCase(language, default_language)) {
             candidates.default_language_found = true;
         }
         candidates.languages.emplace_back(language);
@@ -59,7 +49,7 @@ std::size_t PreselectedLanguage(const std::vector<std::string>& languages,
                                 std::string_view default_language) {
     for (const std::string_view wanted : {user_language_name, default_language}) {
         for (std::size_t i = 0; i < languages.size(); ++i) {
-            if (EqualIgnoringCase(languages[i], wanted)) return i;
+            if (EqualsIgnoringAsciiCase(languages[i], wanted)) return i;
         }
     }
     return 0;

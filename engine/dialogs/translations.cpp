@@ -11,24 +11,12 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // Positions of the files that LoadTranslations reads, in LoadedFrom::paths and ::stamps.
 enum FileSlot : std::size_t { kScopeFile, kTextFile, kKeyFile, kSharedMessageFile, kFileSlots };
 
-void AsciiUpperInPlace(char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-    }
-}
-
-std::string AsciiUpper(std::string_view text) {
-    std::string upper(text);
-    AsciiUpperInPlace(upper.data(), upper.size());
-    return upper;
-}
-
 }  // namespace
 
 // ---- Language table ---------------------------------------------------------------------
 
 std::string LanguageNameToIdentifier(std::string_view name) {
-    const std::string upper = AsciiUpper(name);
+    const std::string upper = AsciiUpperCopy(name);
     for (const LanguageRow& row : kLanguageTable) {
         if (row.upper_name == upper) return std::to_string(row.identifier);
     }
@@ -151,8 +139,7 @@ void Translations::IndexLists(Lists& lists) const {
     lists.first_scope_key.reserve(pairs);
     for (std::size_t i = 0; i < pairs; ++i) {
         // A scope (a file name) holds no line break, so '\n' cannot join two pairs alike.
-        lists.first_scope_key.try_emplace(Upper(lists.scopes[i]) + '\n' + Upper(lists.keys[i]),
-                                          i);
+        lists.first_scope_key.try_emplace(Upper(lists.scopes[i]) + '\n' + Upper(lists.keys[i]), i);
     }
 }
 
@@ -194,8 +181,8 @@ TranslationLoad Translations::LoadTranslations(const std::string& support_folder
         TranslationLoad shared = LoadMessageFileLocked(paths[kSharedMessageFile]);
         if (!shared.ok) return shared;
     }
-    loaded_ = {true, support_folder, title, language, std::move(paths), stamps,
-               message_generation_};
+    loaded_ = {true,   support_folder,     title, language, std::move(paths),
+               stamps, message_generation_};
     return {};
 }
 
@@ -209,11 +196,12 @@ void Translations::SetSelectedLanguage(std::string language) {
     selected_language_ = std::move(language);
 }
 
-std::string Translations::TranslateParameter(std::string_view text,
-                                             std::string_view statement_id, int number) const {
+std::string Translations::TranslateParameter(std::string_view text, std::string_view statement_id,
+                                             int number) const {
     std::lock_guard hold(lock_);
     if (selected_language_.empty()) return std::string(text);
-    const auto found = lists_.first_key.find(Upper(statement_id));
+    const auto found = IsAsciiText(statement_id) ? lists_.first_key.find(statement_id)
+                                                 : lists_.first_key.find(Upper(statement_id));
     if (found == lists_.first_key.end()) return std::string(text);
     // Line i + number - 1, computed without leaving the valid range of the index type.
     const std::int64_t line = static_cast<std::int64_t>(found->second) + number - 1;
@@ -228,8 +216,7 @@ std::string Translations::TranslateControlText(std::string_view dialog_file,
                                                std::string_view template_text) const {
     std::lock_guard hold(lock_);
     if (selected_language_.empty()) return std::string(template_text);
-    const auto found =
-        lists_.first_scope_key.find(Upper(dialog_file) + '\n' + Upper(control));
+    const auto found = lists_.first_scope_key.find(Upper(dialog_file) + '\n' + Upper(control));
     if (found == lists_.first_scope_key.end()) return std::string(template_text);
     if (found->second >= lists_.texts.size()) {
         throw TranslationIndexError(static_cast<std::int64_t>(found->second));

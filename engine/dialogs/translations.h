@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ascii_case.h"
 #include "engine_messages.h"
 #include "fast_lock.h"
 
@@ -208,7 +209,9 @@ private:
         std::vector<std::string> keys;
         std::vector<std::string> texts;
         // Upper-cased key -> first line; upper-cased scope + '\n' + key -> first line.
-        std::unordered_map<std::string, std::size_t> first_key;
+        // Keys upper-cased by the code page; looked up ignoring ASCII case, which for a key of
+        // ASCII letters gives what the code page's upper-casing would.
+        std::unordered_map<std::string, std::size_t, AsciiCaseHash, AsciiCaseEqual> first_key;
         std::unordered_map<std::string, std::size_t> first_scope_key;
     };
     // What the last successful load read, to decide whether anything changed.

@@ -14,10 +14,6 @@
 
 namespace {
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 bool IsListBoxKind(ControlKind kind) {
     return kind == ControlKind::kListBox || kind == ControlKind::kCheckListBox ||
            kind == ControlKind::kFileListBox || kind == ControlKind::kDirectoryListBox;

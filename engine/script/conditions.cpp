@@ -3,30 +3,17 @@
 #include <algorithm>
 #include <optional>
 
+#include "ascii_case.h"
 #include "integer_text.h"
 #include "source_tags.h"
 #include "translated_parameter.h"
 
 namespace {
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-void AsciiUpperInPlace(char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) text[i] = AsciiUpper(text[i]);
-}
-
 std::string UpperCase(std::string_view text, Translations::UpperCaseFunction upper_case) {
     std::string upper(text);
     (upper_case ? upper_case : AsciiUpperInPlace)(upper.data(), upper.size());
     return upper;
-}
-
-bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -50,7 +37,7 @@ bool CompareByOperator(std::string_view code, std::string_view value,
         // string_view compares bytes as unsigned characters; a proper prefix is smaller.
         case 2: return value.compare(comparison) > 0;
         case 3: return Contains(UpperCase(value, upper_case), UpperCase(comparison, upper_case));
-        default: return AsciiEqualIgnoringCase(value, comparison);
+        default: return EqualsIgnoringAsciiCase(value, comparison);
     }
 }
 

@@ -14,26 +14,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kUndefinedReference = "$ZONDNX$";
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string AsciiUpper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = AsciiUpper(c);
-    return upper;
-}
-
-void AsciiUpperInPlace(char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) text[i] = AsciiUpper(text[i]);
-}
-
-bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiUpper(x) == AsciiUpper(y);
-           });
-}
-
 // Replaces, left to right and without overlap, every occurrence of `pattern` in `upper` (the
 // upper-cased twin of `text`, of equal length) by `replacement`; text between matches is copied
 // from `text` unchanged. Gives nothing when the result would grow beyond `limit` bytes.
@@ -65,8 +45,9 @@ std::optional<std::string> ReplaceAll(const std::string& text, const std::string
 
 // True when "$NEWLINE$" occurs in the text in any ASCII letter case.
 bool HoldsNewlineReference(std::string_view text) {
-    for (std::size_t at = text.find('$'); at != std::string_view::npos; at = text.find('$', at + 1)) {
-        if (AsciiEqualIgnoringCase(text.substr(at, kNewlineReference.size()), kNewlineReference)) {
+    for (std::size_t at = text.find('$'); at != std::string_view::npos;
+         at = text.find('$', at + 1)) {
+        if (EqualsIgnoringAsciiCase(text.substr(at, kNewlineReference.size()), kNewlineReference)) {
             return true;
         }
     }
@@ -88,18 +69,6 @@ std::string VariableStore::UpperCase(std::string_view text) const {
     return upper;
 }
 
-std::size_t VariableStore::AsciiCaseHash::operator()(std::string_view text) const {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the ASCII-upper-cased bytes
-    for (const char c : text) {
-        hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
-bool VariableStore::AsciiCaseEqual::operator()(std::string_view a, std::string_view b) const {
-    return AsciiEqualIgnoringCase(a, b);
-}
-
 const VariableStore::Entry* VariableStore::Find(std::string_view name) const {
     const auto found = by_name_.find(name);
     return found == by_name_.end() ? nullptr : &entries_[found->second];
@@ -107,7 +76,7 @@ const VariableStore::Entry* VariableStore::Find(std::string_view name) const {
 
 void VariableStore::Append(std::string name) {
     const std::size_t position = entries_.size();
-    by_name_.emplace(AsciiUpper(name), position);
+    by_name_.emplace(AsciiUpperCopy(name), position);
     std::string reference = UpperCase(name);
     if (name.find('$') != std::string::npos) {
         dollar_names_.push_back(position);
@@ -128,7 +97,7 @@ void VariableStore::Declare(std::string_view name, std::string_view value, std::
 void VariableStore::Define(std::string_view name, std::string_view /*tag*/) {
     if (name.empty()) return;
     std::lock_guard hold(lock_);
-    if (!Find(name)) Append(AsciiUpper(name));
+    if (!Find(name)) Append(AsciiUpperCopy(name));
 }
 
 void VariableStore::Assign(std::string_view name, std::string_view value, std::string_view tag) {
@@ -139,9 +108,9 @@ void VariableStore::Assign(std::string_view name, std::string_view value, std::s
 void VariableStore::AssignLocked(std::string_view name, std::string_view value,
                                  std::string_view tag) {
     if (tag != kTagInjectOverride && flags_.IsSilent()) {
-        const bool overridden =
-            std::any_of(overrides_.begin(), overrides_.end(),
-                        [&](const Pair& pair) { return AsciiEqualIgnoringCase(pair.first, name); });
+        const bool overridden = std::any_of(
+            overrides_.begin(), overrides_.end(),
+            [&](const Pair& pair) { return EqualsIgnoringAsciiCase(pair.first, name); });
         if (overridden) return;
     }
     const Entry* entry = Find(name);
@@ -153,7 +122,7 @@ void VariableStore::AssignLocked(std::string_view name, std::string_view value,
         held = value;
         ++generation_;
     }
-    if (AsciiEqualIgnoringCase(name, "ABORT")) flags_.SetCancelRequested(Truth(value));
+    if (EqualsIgnoringAsciiCase(name, "ABORT")) flags_.SetCancelRequested(Truth(value));
 }
 
 std::string VariableStore::Read(std::string_view name) const {
@@ -359,7 +328,7 @@ void VariableStore::AddPersistent(std::string_view name) {
     std::lock_guard hold(lock_);
     const bool listed =
         std::any_of(persistent_.begin(), persistent_.end(),
-                    [&](const std::string& p) { return AsciiEqualIgnoringCase(p, name); });
+                    [&](const std::string& p) { return EqualsIgnoringAsciiCase(p, name); });
     if (!listed) persistent_.emplace_back(name);
 }
 
@@ -396,11 +365,11 @@ std::string VariableStore::NewlineEncode(std::string_view text) {
 
 std::string VariableStore::NewlineDecode(std::string_view text) {
     if (!HoldsNewlineReference(text)) return std::string(text);
-    return *ReplaceAll(std::string(text), AsciiUpper(text), kNewlineReference, kCrLf);
+    return *ReplaceAll(std::string(text), AsciiUpperCopy(text), kNewlineReference, kCrLf);
 }
 
 bool VariableStore::Truth(std::string_view text) {
-    return AsciiEqualIgnoringCase(text, "TRUE") || text == "-1";
+    return EqualsIgnoringAsciiCase(text, "TRUE") || text == "-1";
 }
 
 std::string VariableStore::TruthText(bool value) {

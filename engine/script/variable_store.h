@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ascii_case.h"
 #include "fast_lock.h"
 
 #include "progress.h"
@@ -145,17 +146,6 @@ class VariableStore {
     std::size_t NextReferenced(const std::string& upper, std::size_t after) const;
     std::string ExpandLocked(std::string_view text, Quoting quoting) const;
     std::string ExpandTwice(std::string_view value) const;
-
-    // Hash and equality of names ignoring ASCII letter case, so that a look-up needs no
-    // upper-cased copy of the name.
-    struct AsciiCaseHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const;
-    };
-    struct AsciiCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
 
     ProgressState& flags_;
     StoreHooks hooks_;

@@ -300,6 +300,31 @@ TEST_F(TranslationsTest, StatementParametersComeFromConsecutiveLines) {
     EXPECT_THROW(translations.TranslateParameter("Question", id, INT32_MAX), TranslationIndexError);
 }
 
+// Keys are upper-cased by the code page. A statement identifier of ASCII letters is found
+// ignoring their case; one with other letters is upper-cased by the code page too, so that its
+// letters beyond ASCII match their upper-case forms and nothing else.
+TEST(TranslationKeys, LettersBeyondAsciiFollowTheCodePage) {
+    const auto latin1_upper = [](char* text, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+                text[i] = static_cast<char>(c - 0x20);
+            }
+        }
+    };
+    MemoryFiles files;
+    files.Write(kMap, Lines({"a", "b", "c"}));
+    files.Write(kKeys, Lines({"Schl\xFCssel", "Schlussel", "id7"}));
+    files.Write(kGerman, Lines({"umlaut", "plain", "seven"}));
+    Translations translations(files, latin1_upper);
+    ASSERT_TRUE(translations.LoadTranslations(kSupport, kTitle, "German").ok);
+    EXPECT_EQ(translations.TranslateParameter("x", "SCHL\xDCSSEL", 1), "umlaut");
+    EXPECT_EQ(translations.TranslateParameter("x", "schl\xFCssel", 1), "umlaut");
+    EXPECT_EQ(translations.TranslateParameter("x", "SCHLUSSEL", 1), "plain");
+    EXPECT_EQ(translations.TranslateParameter("x", "ID7", 1), "seven");
+    EXPECT_EQ(translations.TranslateParameter("x", "schl\xDDssel", 1), "x");
+}
+
 TEST_F(TranslationsTest, ControlTextsNeedTheirOwnDialogFile) {
     ASSERT_TRUE(translations.LoadTranslations(kSupport, kTitle, "German").ok);
     EXPECT_EQ(translations.TranslateControlText("Welcome.dfm", "Label1", "Welcome"), "Willkommen");
