@@ -1,5 +1,7 @@
 #include "grab_media.h"
 
+#include <windows.h>
+
 #include "diagnostics.h"
 #include "file_system.h"
 
@@ -35,7 +37,14 @@ void TGrabMedia::Run() {
 }
 
 TransportResult TGrabMedia::Attempt(TqorWebForm& form, const std::string& address) {
-    const DownloadProgress report = [this](int percentage, const std::string& status) {
+    // The transports report every block received; waking the main thread (a message sent
+    // between threads) each time would cost more than the data. The display is woken at most
+    // every kWakeInterval and takes the last report after the download in any case.
+    const DownloadProgress report = [this, last_wake = ULONGLONG{0}](
+                                        int percentage, const std::string& status) mutable {
+        const ULONGLONG now = GetTickCount64();
+        if (now - last_wake < kWakeInterval) return Store(percentage, status);
+        last_wake = now;
         return Report(percentage, status);
     };
     if (settings_.moniker_available && !form.Light.Available()) {

@@ -44,6 +44,8 @@ class TGrabMedia : public LongOperationWorker {
     void Run() override;
 
   private:
+    static constexpr ULONGLONG kWakeInterval = 50;  // milliseconds
+
     TransportResult Attempt(TqorWebForm& form, const std::string& address);
 
     const std::vector<std::string> addresses_;

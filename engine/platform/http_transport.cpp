@@ -10,6 +10,7 @@
 
 #include "download_progress.h"
 #include "handles.h"
+#include "read_block_size.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ using InternetHandle = std::unique_ptr<void, CloseInternetHandle>;
 constexpr char kUserAgent[] = "Mozilla/3.0 (compatible)";
 constexpr const char* kAcceptTypes[] = {"image/gif", "image/x-xbitmap", "image/jpeg",
                                         "image/pjpeg", "*/*", nullptr};
-constexpr DWORD kBlockSize = 256 * 1024;
 
 std::string CallFailure(const char* call) {
     return std::string(call) + " failed, error " + std::to_string(GetLastError());
@@ -306,21 +306,22 @@ TransportResult HttpTransport::Download(const std::string& address, const std::s
 
     DownloadPercentage percentage;
     std::int64_t downloaded = start;
-    std::vector<char> block(kBlockSize);
+    ReadBlockSize block_size;
+    std::vector<char> block(ReadBlockSize::kMaximum);
     for (;;) {
-        // A read returns once its whole block has arrived: ask what is there first, so that
-        // a slow server still gives a report (and a chance to cancel) for each piece.
         DWORD available = 0;
         if (!InternetQueryDataAvailable(get->request.get(), &available, 0, 0)) {
             return TransportResult::Failure(CallFailure("InternetQueryDataAvailable") +
                                             " after " + std::to_string(downloaded) + " bytes");
         }
-        const DWORD wanted = available == 0 || available > kBlockSize ? kBlockSize : available;
+        const DWORD wanted = block_size.Next(available);
+        const ULONGLONG read_start = GetTickCount64();
         DWORD received = 0;
         if (!InternetReadFile(get->request.get(), block.data(), wanted, &received)) {
             return TransportResult::Failure(CallFailure("InternetReadFile") + " after " +
                                             std::to_string(downloaded) + " bytes");
         }
+        block_size.After(wanted, GetTickCount64() - read_start);
         if (received == 0) break;
         downloaded += received;
         if (end >= 0 && downloaded > end) {

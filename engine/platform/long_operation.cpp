@@ -33,16 +33,17 @@ WorkerProgress LongOperationWorker::Progress() const {
     return progress_report_;
 }
 
+bool LongOperationWorker::Store(int percentage, std::string status) {
+    std::lock_guard hold(progress_.Lock());
+    progress_report_.percentage = percentage;
+    progress_report_.status = std::move(status);
+    return !cancel_.load();
+}
+
 bool LongOperationWorker::Report(int percentage, std::string status) {
-    bool cancelled;
-    {
-        std::lock_guard hold(progress_.Lock());
-        progress_report_.percentage = percentage;
-        progress_report_.status = std::move(status);
-        cancelled = cancel_.load();
-    }
+    const bool go_on = Store(percentage, std::move(status));
     Wake();
-    return !cancelled;
+    return go_on;
 }
 
 void LongOperationWorker::Wake() const {
@@ -96,18 +97,22 @@ bool RunLongOperation(ProgressState& progress, LongOperationWorker& worker, HWND
     // A failure of the store step (a script error) leaves only after the worker has ended:
     // the worker lives in the caller's frame, which the error would unwind while it runs.
     std::exception_ptr store_failure;
-    while (!worker.IsDone()) {
-        if (!store_failure) {
-            try {
-                store_step(progress, worker.Progress());
-            } catch (...) {
-                store_failure = std::current_exception();
-            }
+    const auto store_once = [&] {
+        if (store_failure) return;
+        try {
+            store_step(progress, worker.Progress());
+        } catch (...) {
+            store_failure = std::current_exception();
         }
+    };
+    while (!worker.IsDone()) {
+        store_once();
         WaitStep(progress, thread.get());
         worker.cancel_.store(progress.IsCancelRequested());
     }
     WaitForThreadDeliveringSentMessages(thread.get());
+    // The worker's last report may have come after the last pass: it is what stays shown.
+    store_once();
     progress.SetLongOperation(false);
     if (store_failure) std::rethrow_exception(store_failure);
     return true;

@@ -15,7 +15,8 @@
 // long-operation flag, starts the worker on a thread of its own and then, until the worker's
 // done flag is set: stores the progress for the display (the starter's StoreStep), makes one
 // WaitStep, and copies the cancel-requested flag into the worker's cancel flag. Then it waits
-// for the thread to end, clears the flag and returns; the starter reads the worker's results.
+// for the thread to end, stores the progress once more (the worker's last report), clears the
+// flag and returns; the starter reads the worker's results.
 //
 // The worker derives from LongOperationWorker and does its work in Run(), on the worker
 // thread. At each step it calls Report(), which stores its percentage and status under the
@@ -45,6 +46,9 @@ class LongOperationWorker {
     // Stores the percentage (0 to 100, or -1: text only) and status text, then wakes the main
     // thread. Answers false when the work should stop because cancel was requested.
     bool Report(int percentage, std::string status);
+    // As Report, without waking the main thread: it shows the report at its next pass. For a
+    // worker whose reports come faster than a message between threads is worth.
+    bool Store(int percentage, std::string status);
     // Wakes the main thread (WM_NULL sent to the wake window) without reporting anything: for a
     // worker whose progress the starter reads from state of its own.
     void Wake() const;

@@ -1,12 +1,13 @@
 // The progress texts and header readings of web downloads: grouped byte counts, the
 // percentage rule and its wrapping counter, lengths and ranges read from headers, the resume
-// offset, and the status texts of the moniker's notifications.
+// offset, the status texts of the moniker's notifications, and the size of each read.
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "download_progress.h"
 #include "moniker_status.h"
+#include "read_block_size.h"
 
 namespace {
 
@@ -136,6 +137,21 @@ TEST(MonikerStatus, TransferringDataShowsTheReceivedBytes) {
     EXPECT_EQ(unknown.status, "1,234,567 bytes received");
     EXPECT_EQ(unknown.percentage, 1);  // the counter's first step
     EXPECT_EQ(progress.Notify(1234568, 0, 5, "").percentage, 2);
+}
+
+// A fast link grows the block to its maximum in a few reads; a slow one (the trickling server)
+// shrinks it back, so that a report, and a cancel, is never far away.
+TEST(ReadBlockSize, GrowsWhileReadsAreQuickAndShrinksWhenSlow) {
+    ReadBlockSize size;
+    EXPECT_EQ(size.Next(0), ReadBlockSize::kMinimum);
+    EXPECT_EQ(size.Next(10000), 10000u);  // what is already there is taken whole
+    EXPECT_EQ(size.Next(1u << 30), ReadBlockSize::kMaximum);
+    for (int read = 0; read < 10; ++read) size.After(size.Next(0), 1);
+    EXPECT_EQ(size.Next(0), ReadBlockSize::kMaximum);
+    size.After(ReadBlockSize::kMaximum, 100);  // neither quick nor slow: kept
+    EXPECT_EQ(size.Next(0), ReadBlockSize::kMaximum);
+    for (int read = 0; read < 20; ++read) size.After(size.Next(0), 5000);
+    EXPECT_EQ(size.Next(0), ReadBlockSize::kMinimum);
 }
 
 }  // namespace
