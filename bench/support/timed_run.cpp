@@ -9,6 +9,7 @@
 #include "registry_access_windows.h"
 #include "runner_platform_windows.h"
 #include "scheduled_tasks_windows.h"
+#include "server_access_windows.h"
 #include "script_compiler.h"
 #include "script_loader.h"
 #include "script_runner.h"
@@ -66,6 +67,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
     WindowsInstallerServices installer(instance_system);
     WindowsScheduledTasks tasks(true);
     WindowsRegistryAccess registry;
+    WindowsServerAccess server;
     const CommandBranches branches = BuiltCommandBranches();
     PredefinedFacts facts;
     facts.silent = "TRUE";
@@ -81,7 +83,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
             [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer, tasks, registry},
+            language_dialog, "English", installer, tasks, registry, server},
     };
 
     const auto start = std::chrono::steady_clock::now();

@@ -16,6 +16,7 @@
 #include "program_commands.h"
 #include "registry_commands.h"
 #include "scheduled_task_commands.h"
+#include "server_commands.h"
 #include "variable_commands.h"
 
 namespace {
@@ -80,7 +81,8 @@ CommandBranches BuiltCommandBranches() {
         branches.Set(named.command, std::move(named.branch));
     }
     for (auto family : {MessageBoxCommandBranches, EndingCommandBranches,
-                        ScheduledTaskCommandBranches, ProgramCommandBranches}) {
+                        ScheduledTaskCommandBranches, ProgramCommandBranches,
+                        ServerAccessCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

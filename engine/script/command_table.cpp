@@ -110,19 +110,19 @@ constexpr CommandRow kRows[] = {
     {"Delete Scheduled Task", K::kImmediate, 2, F::kScheduledTasks, {}},
 
     // Server configuration.
-    {"Create Share", K::kImmediate, 3, F::kServer, {}},
-    {"Delete Share", K::kImmediate, 1, F::kServer, {}},
-    {"Set Access Control", K::kImmediate, 16, F::kServer, {}},
-    {"Create IIS Site", K::kImmediate, 15, F::kServer, {}},
-    {"Delete IIS Site", K::kImmediate, 1, F::kServer, {}},
-    {"Control IIS Site", K::kImmediate, 2, F::kServer, {}},
-    {"Create Virtual Folder", K::kImmediate, 18, F::kServer, {}},
-    {"Delete Virtual Folder", K::kImmediate, 2, F::kServer, {}},
-    {"Get IIS Site List", K::kImmediate, 1, F::kServer, {Declares(1)}},
-    {"Get IIS Site Index", K::kImmediate, 2, F::kServer, {Declares(2)}},
-    {"Get IIS Property", K::kImmediate, 6, F::kServer, {Declares(6)}},
-    {"Set IIS Property", K::kImmediate, 6, F::kServer, {}},
-    {"IIS Anonymous User", K::kImmediate, 1, F::kServer, {Declares(1)}},
+    {"Create Share", K::kImmediate, 3, F::kServerAccess, {}},
+    {"Delete Share", K::kImmediate, 1, F::kServerAccess, {}},
+    {"Set Access Control", K::kImmediate, 16, F::kServerAccess, {}},
+    {"Create IIS Site", K::kImmediate, 15, F::kWebServer, {}},
+    {"Delete IIS Site", K::kImmediate, 1, F::kWebServer, {}},
+    {"Control IIS Site", K::kImmediate, 2, F::kWebServer, {}},
+    {"Create Virtual Folder", K::kImmediate, 18, F::kWebServer, {}},
+    {"Delete Virtual Folder", K::kImmediate, 2, F::kWebServer, {}},
+    {"Get IIS Site List", K::kImmediate, 1, F::kWebServer, {Declares(1)}},
+    {"Get IIS Site Index", K::kImmediate, 2, F::kWebServer, {Declares(2)}},
+    {"Get IIS Property", K::kImmediate, 6, F::kWebServer, {Declares(6)}},
+    {"Set IIS Property", K::kImmediate, 6, F::kWebServer, {}},
+    {"IIS Anonymous User", K::kImmediate, 1, F::kWebServer, {Declares(1)}},
 
     // User interface, termination and reboot.
     {"Display Dialog", K::kImmediate, 6, F::kMessages,
@@ -182,6 +182,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kMessageBoxAndEndings,
     F::kScheduledTasks,
     F::kProgramRuns,
+    F::kServerAccess,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

@@ -49,7 +49,8 @@ enum class CommandFamily : std::uint8_t {
     kProgramRuns,     // the programs a script starts and waits for: Run Program, Run Program
                       // As, Run Light Mode Setup
     kScheduledTasks,  // scheduled tasks
-    kServer,          // network shares, access control, web server sites and folders
+    kServerAccess,    // network shares and access control lists
+    kWebServer,       // the web server's sites and virtual folders
     kMessages,        // dialogs, balloon tips and the tray, over the dialog runtime
     kMessageBoxAndEndings,  // MessageBox, and the commands that end the setup: Terminate
                             // Install, Terminate with Exit Code, Reboot Computer, Reboot and

@@ -88,6 +88,7 @@ class SessionSteps;
 class InstallerServices;
 class ScheduledTasks;
 class RegistryAccess;
+class ServerAccess;
 
 // The pieces of one run that the runner, the command branches and the session steps share.
 struct RunContext {
@@ -106,4 +107,5 @@ struct RunContext {
     WizardDialogs& dialogs;        // Display Dialog and Hide Dialog
     ScheduledTasks& tasks;         // the Task Scheduler of the scheduled-task commands
     RegistryAccess& registry;      // the registry of the registry commands and system queries
+    ServerAccess& server;          // shares, access lists and accounts of the server commands
 };

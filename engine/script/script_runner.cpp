@@ -593,6 +593,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    environment.services.installer,
                    environment.services.dialogs,
                    environment.services.tasks,
-                   environment.services.registry};
+                   environment.services.registry,
+                   environment.services.server};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

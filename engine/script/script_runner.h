@@ -5,6 +5,7 @@
 #include "command_branches.h"
 #include "installer_services.h"
 #include "scheduled_tasks.h"
+#include "server_access.h"
 #include "language_selection.h"
 #include "plugin_statement.h"
 #include "predefined_variables.h"
@@ -64,6 +65,8 @@ struct RunServices {
     ScheduledTasks& tasks;
     // The registry (registry commands, system queries).
     RegistryAccess& registry;
+    // Shares, access lists and accounts (share and access-control commands).
+    ServerAccess& server;
 };
 
 // What start-up hands to a run: the process-wide state and the services.

@@ -300,6 +300,8 @@ std::string FakePlugins::Execute(const PluginCall& call) {
 }
 
 RunFixture::RunFixture() : branches(BuiltCommandBranches()) {
+    server.platform_guards = &platform.guards_held;
+    server.view_guards = &registry.views_held;
     session.support_folder = kSupport;
     session.data_folder = "C:\\setup\\data\\";
     session.bootstrap_data_folder = "C:\\setup\\data\\";
@@ -350,6 +352,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
             *installer_services,
             tasks,
             *registry_access,
+            *server_access,
         },
     };
     RunScript(script, kPackage, environment);

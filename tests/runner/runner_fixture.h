@@ -20,6 +20,7 @@
 #include "fake_installer.h"
 #include "fake_registry_access.h"
 #include "fake_scheduled_tasks.h"
+#include "fake_server_access.h"
 #include "script_runner.h"
 
 namespace runnertest {
@@ -300,6 +301,8 @@ class RunFixture {
     FakeScheduledTasks tasks;  // the Task Scheduler the run uses
     FakeRegistryAccess registry;
     RegistryAccess* registry_access = &registry;  // the registry the run uses
+    FakeServerAccess server;
+    ServerAccess* server_access = &server;  // the shares and access lists the run uses
     CommandBranches branches;
     PredefinedFacts facts;
     std::vector<std::string> support_listing;  // file names the language selection finds
