@@ -22,9 +22,9 @@ constexpr std::array<AccountSource, 4> kAccounts = {
 };
 
 constexpr std::array<Step, 9> kResetSteps = {
-    Step::kEnsureList,      Step::kWrite,      Step::kRemoveList,
-    Step::kWrite,           Step::kCreateEmptyList, Step::kWrite,
-    Step::kRemoveList,      Step::kCreateEmptyList, Step::kWrite,
+    Step::kEnsureList, Step::kWrite,           Step::kRemoveList,
+    Step::kWrite,      Step::kCreateEmptyList, Step::kWrite,
+    Step::kRemoveList, Step::kCreateEmptyList, Step::kWrite,
 };
 constexpr std::array<Step, 4> kRemoveSteps = {
     Step::kEnsureList,

@@ -17,9 +17,8 @@ constexpr BranchOutcome kContinue = BranchOutcome::kContinue;
 // effect, path-normalised.
 std::string TranslatedText(RunContext& run, const Statement& statement, int parameter,
                            int translation) {
-    return run.store.PathNormalise(
-        Translated(run, run.store.Expand(Parameter(run, statement, parameter)), statement.Id,
-                   translation));
+    return run.store.PathNormalise(Translated(
+        run, run.store.Expand(Parameter(run, statement, parameter)), statement.Id, translation));
 }
 
 bool Flag(RunContext& run, const Statement& statement, int number) {

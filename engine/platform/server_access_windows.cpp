@@ -139,8 +139,8 @@ SecurityCalls SystemSecurityCalls() {
         },
         [](const std::string& name, SE_OBJECT_TYPE type, PACL dacl) {
             std::string writable = name;
-            return SetNamedSecurityInfoA(writable.data(), type, DACL_SECURITY_INFORMATION,
-                                         nullptr, nullptr, dacl, nullptr);
+            return SetNamedSecurityInfoA(writable.data(), type, DACL_SECURITY_INFORMATION, nullptr,
+                                         nullptr, dacl, nullptr);
         },
     };
 }
@@ -230,8 +230,8 @@ std::optional<AccessList> WindowsServerAccess::ReadAccessList(const std::string&
     const DWORD result = security_.get(name, ObjectType(kind), &dacl, &descriptor);
     const LocalBlock owned(descriptor);
     if (result != ERROR_SUCCESS) {
-        Log("reading the access list of \"" + name + "\": " +
-            ErrorText("GetNamedSecurityInfoA", result));
+        Log("reading the access list of \"" + name +
+            "\": " + ErrorText("GetNamedSecurityInfoA", result));
         return std::nullopt;
     }
     std::optional<AccessList> list = AccessListOfAcl(dacl);
@@ -253,8 +253,8 @@ bool WindowsServerAccess::WriteAccessList(const std::string& name, SecurityObjec
     const DWORD result =
         security_.set(name, ObjectType(kind), acl ? reinterpret_cast<PACL>(acl->data()) : nullptr);
     if (result != ERROR_SUCCESS) {
-        Log("writing the access list of \"" + name + "\": " +
-            ErrorText("SetNamedSecurityInfoA", result));
+        Log("writing the access list of \"" + name +
+            "\": " + ErrorText("SetNamedSecurityInfoA", result));
         return false;
     }
     return true;
@@ -267,8 +267,8 @@ std::optional<std::string> WindowsServerAccess::LookUpAccount(const std::string&
     SID_NAME_USE use{};
     LookupAccountNameA(nullptr, name.c_str(), nullptr, &sid_size, nullptr, &domain_size, &use);
     if (sid_size == 0) {
-        Log("looking up the account \"" + name + "\": " +
-            ErrorText("LookupAccountNameA", GetLastError()));
+        Log("looking up the account \"" + name +
+            "\": " + ErrorText("LookupAccountNameA", GetLastError()));
         return std::nullopt;
     }
     std::vector<DWORD> sid((sid_size + sizeof(DWORD) - 1) / sizeof(DWORD));
@@ -276,8 +276,8 @@ std::optional<std::string> WindowsServerAccess::LookUpAccount(const std::string&
     domain_size = static_cast<DWORD>(domain.size());
     if (!LookupAccountNameA(nullptr, name.c_str(), sid.data(), &sid_size, domain.data(),
                             &domain_size, &use)) {
-        Log("looking up the account \"" + name + "\": " +
-            ErrorText("LookupAccountNameA", GetLastError()));
+        Log("looking up the account \"" + name +
+            "\": " + ErrorText("LookupAccountNameA", GetLastError()));
         return std::nullopt;
     }
     return SidText(sid.data());

@@ -42,9 +42,9 @@ struct AccessStatement {
     std::string object = "HKLM\\Software\\Demo";
     std::string accounts = "1000";  // Everyone, process user, Authenticated Users, named
     std::string account_name;
-    std::string levels = "10";     // read, full
-    std::string action = "100";    // grant, reset, remove
-    std::string kinds = "00100";   // file, share, registry key, service, printer
+    std::string levels = "10";    // read, full
+    std::string action = "100";   // grant, reset, remove
+    std::string kinds = "00100";  // file, share, registry key, service, printer
 
     AccessStatement& On(std::string text) { return Set(object, std::move(text)); }
     AccessStatement& Accounts(std::string row) { return Set(accounts, std::move(row)); }
@@ -152,15 +152,18 @@ TEST(SetAccessControl, WritesThePlannedListsInOrder) {
          1},
         {"an account that cannot be looked up is passed over, the others are granted",
          AccessStatement().Accounts("1011").Named("nosuchuser"),
-         {Granted({everyone_read}),
-          Granted({everyone_read, Allowed("S-1-5-11", 0x1200A9, kOiCi)})},
+         {Granted({everyone_read}), Granted({everyone_read, Allowed("S-1-5-11", 0x1200A9, kOiCi)})},
          1},
         {"grant with neither read nor full: nothing written", AccessStatement().Levels("00"), {}},
         {"reset: four writes, ending with an empty list",
          AccessStatement().Action("010"),
          {kOriginal, kNoList, kEmptyList, kEmptyList}},
-        {"remove: two writes, ending with no list", AccessStatement().Action("001"), {kOriginal, kNoList}},
-        {"grant and reset: only the grant", AccessStatement().Action("110"), {Granted({everyone_read})}},
+        {"remove: two writes, ending with no list",
+         AccessStatement().Action("001"),
+         {kOriginal, kNoList}},
+        {"grant and reset: only the grant",
+         AccessStatement().Action("110"),
+         {Granted({everyone_read})}},
         {"reset and remove: only the reset",
          AccessStatement().Action("011"),
          {kOriginal, kNoList, kEmptyList, kEmptyList}},
@@ -302,17 +305,17 @@ TEST(SetAccessControl, HoldsBothGuardsAndTranslatesObjectAndAccount) {
     };
     f.server.lists[Object(Kind::kRegistryKey, "MACHINE\\Software\\Demo")] = kNoList;
     f.server.accounts = {{"Konto", "S-1-5-21-9-9-9-500"}};
-    ASSERT_TRUE(f.Run("@title Demo\n"
-                      "Set 64 Bit Mode | FALSE | FALSE | TRUE\n"
-                      "Set Variable | WHAT | Demo\n"
-                      "Set Variable | LANGUAGE | German\n"
-                      "[id {A1}] " +
-                      AccessStatement().On("HKLM\\Software\\Other").Accounts("0001").Named("Account")
-                          .Listing()));
+    ASSERT_TRUE(f.Run(
+        "@title Demo\n"
+        "Set 64 Bit Mode | FALSE | FALSE | TRUE\n"
+        "Set Variable | WHAT | Demo\n"
+        "Set Variable | LANGUAGE | German\n"
+        "[id {A1}] " +
+        AccessStatement().On("HKLM\\Software\\Other").Accounts("0001").Named("Account").Listing()));
     EXPECT_EQ(ScriptErrors(f), kNoErrors);
     EXPECT_EQ(f.server.looked_up, (std::vector<std::string>{"Konto"}));
-    EXPECT_EQ(Written(f), (std::vector<AccessList>{
-                              {true, {Allowed("S-1-5-21-9-9-9-500", 0x1200A9, kOiCi)}}}));
+    EXPECT_EQ(Written(f),
+              (std::vector<AccessList>{{true, {Allowed("S-1-5-21-9-9-9-500", 0x1200A9, kOiCi)}}}));
     ASSERT_FALSE(f.server.guards_by_call.empty());
     for (const auto& [redirection, view] : f.server.guards_by_call) {
         EXPECT_EQ(redirection, 1);
@@ -339,7 +342,9 @@ TEST(CreateShare, SplitsFolderAndServerAndChecksTheLimits) {
         {"a folder and a server",
          "Create Share | C:\\\\Data^|SRV1 | Data | Shared data",
          {{"SRV1", "Data", "C:\\Data", "Shared data"}}},
-        {"a folder alone: this computer", "Create Share | C:\\Docs | Docs |", {{"", "Docs", "C:\\Docs", ""}}},
+        {"a folder alone: this computer",
+         "Create Share | C:\\Docs | Docs |",
+         {{"", "Docs", "C:\\Docs", ""}}},
         {"variables are expanded after the split",
          "Set Variable | FOLDER | C:\\A^|B\nCreate Share | $FOLDER$^|$SERVER$ | $NAME$ | x",
          {{"\\\\host", "Share", "C:\\A|B", "x"}}},
@@ -356,8 +361,8 @@ TEST(CreateShare, SplitsFolderAndServerAndChecksTheLimits) {
     };
     for (const ShareCase& c : cases) {
         RunFixture f;
-        ASSERT_TRUE(f.Run("Set Variable | SERVER | \\\\host\nSet Variable | NAME | Share\n" +
-                          c.statement))
+        ASSERT_TRUE(
+            f.Run("Set Variable | SERVER | \\\\host\nSet Variable | NAME | Share\n" + c.statement))
             << c.what;
         EXPECT_EQ(ScriptErrors(f), kNoErrors) << c.what;
         EXPECT_EQ(f.server.created_shares, c.created) << c.what;
@@ -375,19 +380,21 @@ TEST(CreateShare, NameAndRemarkAreTranslated) {
         {runnertest::kSupport + "translations.German", "Daten\nGeteilte Daten\n"},
         {runnertest::kSupport + "Demo.mtx", "{C1}\nx\n"},
     };
-    ASSERT_TRUE(f.Run("@title Demo\n"
-                      "Set Variable | LANGUAGE | German\n"
-                      "[id {C1}] Create Share | C:\\Data | Data | Shared data"));
+    ASSERT_TRUE(
+        f.Run("@title Demo\n"
+              "Set Variable | LANGUAGE | German\n"
+              "[id {C1}] Create Share | C:\\Data | Data | Shared data"));
     EXPECT_EQ(f.server.created_shares,
               (std::vector<ShareRequest>{{"", "Daten", "C:\\Data", "Geteilte Daten"}}));
 }
 
 TEST(DeleteShare, SplitsNameAndServer) {
     RunFixture f;
-    ASSERT_TRUE(f.Run("Set Variable | SHARE | Docs^|SRV1\n"
-                      "Delete Share | Docs^|SRV1\n"
-                      "Delete Share | Docs\n"
-                      "Delete Share | $SHARE$"));
+    ASSERT_TRUE(
+        f.Run("Set Variable | SHARE | Docs^|SRV1\n"
+              "Delete Share | Docs^|SRV1\n"
+              "Delete Share | Docs\n"
+              "Delete Share | $SHARE$"));
     EXPECT_EQ(f.server.deleted_shares, (std::vector<FakeServerAccess::DeletedShare>{
                                            {"SRV1", "Docs"}, {"", "Docs"}, {"SRV1", "Docs"}}));
 }
