@@ -47,10 +47,10 @@ SE_OBJECT_TYPE ObjectType(SecurityObjectKind kind) {
         case SecurityObjectKind::kRegistryKey:
             break;
     }
-    const REGSAM view = RegistryViewFlag();
-    if (view == KEY_WOW64_64KEY) return kRegistryWow64Key64;
-    if (view == KEY_WOW64_32KEY) return SE_REGISTRY_WOW64_32KEY;
-    return SE_REGISTRY_KEY;
+    // The view flag is only set under WOW64, in a 32-bit process, whose own view is the 32-bit
+    // one: SE_REGISTRY_KEY reaches it as SE_REGISTRY_WOW64_32KEY would (which Wine answers
+    // without a list and ignores when written).
+    return RegistryViewFlag() == KEY_WOW64_64KEY ? kRegistryWow64Key64 : SE_REGISTRY_KEY;
 }
 
 std::optional<std::string> SidText(PSID sid) {

@@ -17,8 +17,9 @@
 // password) and NetShareDel, on the named server or on this computer for an empty name. Access
 // lists are read with GetNamedSecurityInfoA and written with SetNamedSecurityInfoA
 // (DACL_SECURITY_INFORMATION), as SE_FILE_OBJECT, SE_LMSHARE, SE_SERVICE, SE_PRINTER or, for a
-// registry key, SE_REGISTRY_KEY, SE_REGISTRY_WOW64_64KEY or SE_REGISTRY_WOW64_32KEY as the
-// registry-view flag of the moment says (registry_view.h). Entries are written back as they
+// registry key, SE_REGISTRY_WOW64_64KEY while the registry-view flag of the moment
+// (registry_view.h) asks for the 64-bit view and SE_REGISTRY_KEY otherwise (the 32-bit view
+// flag is only set in a 32-bit process, whose own view it is). Entries are written back as they
 // were read; added entries are access-allowed entries built from their SID text. Accounts are
 // looked up with LookupAccountNameA (the sizes asked first) and the process token's user.
 // Failures are diagnostic lines naming the call and its error code.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "access_list_text.h"
+#include "access_statement.h"
 #include "registry_access_windows.h"
 #include "registry_view.h"
 #include "runner_fixture.h"
@@ -33,23 +34,6 @@ const std::vector<std::string> kNoErrors;
 const std::string kParentKey = "Software\\QorServerAccess";
 const std::string kTestKey = kParentKey + "\\" + std::to_string(GetCurrentProcessId());
 const std::string kSecurityName = "MACHINE\\" + kTestKey;
-
-// Set Access Control of `object` with the flags of parameters 2 to 16 after the object, given as
-// a row of '1' and '0' with the account name in its place: "1000|name|10100|00100" (accounts,
-// account name, read full grant reset remove, kinds).
-std::string AccessStatement(const std::string& object, const std::string& accounts,
-                            const std::string& name, const std::string& actions,
-                            const std::string& kinds) {
-    std::string line = "Set Access Control | " + object;
-    const auto flags = [&line](const std::string& row) {
-        for (const char flag : row) line += flag == '1' ? " | TRUE" : " | FALSE";
-    };
-    flags(accounts);
-    line += " | " + name;
-    flags(actions);
-    flags(kinds);
-    return line + "\n";
-}
 
 struct ServerRun {
     RunFixture fixture;
@@ -87,8 +71,8 @@ DWORD WriteList(const std::string& name, SE_OBJECT_TYPE type,
         LocalFree(sid);
     }
     std::string writable = name;
-    return SetNamedSecurityInfoA(writable.data(), type, DACL_SECURITY_INFORMATION, nullptr,
-                                 nullptr, acl, nullptr);
+    return SetNamedSecurityInfoA(writable.data(), type, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                 acl, nullptr);
 }
 
 // Administrators keep full access whatever a case leaves, so the key can be removed.
@@ -128,25 +112,26 @@ TEST_F(TestKey, GrantsResetsAndRemovesTheListOfARegistryKey) {
     const std::string short_key = "HKLM\\" + kTestKey;
     const KeyCase cases[] = {
         {"Everyone, read: the old Everyone entry replaced",
-         AccessStatement(key, "1000", "", "10100", "00100"),
+         AccessStatementLine(key, "1000", "", "10100", "00100"),
          kAdministrators + "S-1-1-0 0x1200A9 OI|CI\n"},
         {"Everyone and Authenticated Users, read and full",
-         AccessStatement(short_key, "1010", "", "11100", "00100"),
+         AccessStatementLine(short_key, "1010", "", "11100", "00100"),
          kAdministrators + "S-1-1-0 0x1F01FF OI|CI\nS-1-5-11 0x1F01FF OI|CI\n"},
         {"the named account Administrators, full",
-         AccessStatement(short_key, "0001", "Administrators", "01100", "00100"),
+         AccessStatementLine(short_key, "0001", "Administrators", "01100", "00100"),
          "S-1-1-0 0x20019 -\nS-1-5-32-544 0x1F01FF OI|CI\n"},
         {"the named account nosuchuser, read: unchanged",
-         AccessStatement(short_key, "0001", "nosuchuser", "10100", "00100"),
+         AccessStatementLine(short_key, "0001", "nosuchuser", "10100", "00100"),
          kAdministrators + "S-1-1-0 0x20019 -\n"},
-        {"reset: an empty list", AccessStatement(short_key, "1000", "", "00010", "00100"), "empty"},
-        {"remove: no list", AccessStatement(short_key, "1000", "", "00001", "00100"), "none"},
-        {"grant and reset: the grant", AccessStatement(short_key, "1000", "", "10110", "00100"),
+        {"reset: an empty list", AccessStatementLine(short_key, "1000", "", "00010", "00100"),
+         "empty"},
+        {"remove: no list", AccessStatementLine(short_key, "1000", "", "00001", "00100"), "none"},
+        {"grant and reset: the grant", AccessStatementLine(short_key, "1000", "", "10110", "00100"),
          kAdministrators + "S-1-1-0 0x1200A9 OI|CI\n"},
         {"file and registry key: the registry key",
-         AccessStatement(short_key, "1000", "", "10100", "10100"),
+         AccessStatementLine(short_key, "1000", "", "10100", "10100"),
          kAdministrators + "S-1-1-0 0x1200A9 OI|CI\n"},
-        {"no kind: unchanged", AccessStatement(short_key, "1000", "", "10100", "00000"),
+        {"no kind: unchanged", AccessStatementLine(short_key, "1000", "", "10100", "00000"),
          kAdministrators + "S-1-1-0 0x20019 -\n"},
     };
     for (const KeyCase& c : cases) {
@@ -162,7 +147,7 @@ TEST_F(TestKey, TheProcessUserIsTheTokenUser) {
     const std::optional<std::string> user = run.server.ProcessUser();
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->rfind("S-1-5-21-", 0), 0u) << *user;
-    EXPECT_EQ(run.Run(AccessStatement("HKLM\\" + kTestKey, "0100", "", "01100", "00100")),
+    EXPECT_EQ(run.Run(AccessStatementLine("HKLM\\" + kTestKey, "0100", "", "01100", "00100")),
               kNoErrors);
     EXPECT_EQ(AccessListText(kSecurityName, SE_REGISTRY_KEY),
               kAdministrators + "S-1-1-0 0x20019 -\n" + *user + " 0x1F01FF OI|CI\n");
@@ -183,7 +168,7 @@ TEST(SetAccessControlOnAFolder, GrantsEveryoneRead) {
         std::string(temp) + "QorServerAccess" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     ServerRun run;
-    EXPECT_EQ(run.Run(AccessStatement(folder, "1000", "", "10100", "10000")), kNoErrors);
+    EXPECT_EQ(run.Run(AccessStatementLine(folder, "1000", "", "10100", "10000")), kNoErrors);
     const std::optional<AccessList> list =
         run.server.ReadAccessList(folder, SecurityObjectKind::kFile);
     RemoveDirectoryA(folder.c_str());
@@ -301,10 +286,10 @@ std::vector<std::pair<std::uint32_t, std::uint8_t>> MasksAndFlags(const AccessLi
 TEST(SecurityWrites, PrinterServiceAndShareListsAsWritten) {
     SecurityRecord record;
     ServerRun run(ShareCalls{}, record.Calls());
-    EXPECT_EQ(run.Run(AccessStatement("Office", "1000", "", "10100", "00001") +
-                      AccessStatement("Office", "1000", "", "01100", "00001") +
-                      AccessStatement("Spooler", "1000", "", "00010", "00010") +
-                      AccessStatement("Docs", "1000", "", "01100", "01000")),
+    EXPECT_EQ(run.Run(AccessStatementLine("Office", "1000", "", "10100", "00001") +
+                      AccessStatementLine("Office", "1000", "", "01100", "00001") +
+                      AccessStatementLine("Spooler", "1000", "", "00010", "00010") +
+                      AccessStatementLine("Docs", "1000", "", "01100", "01000")),
               kNoErrors);
     ASSERT_EQ(record.writes.size(), 7u);
     EXPECT_EQ(record.writes[0].type, SE_PRINTER);
@@ -341,7 +326,7 @@ TEST(SecurityWrites, RegistryKeysAreNamedInTheViewOfTheGuard) {
     const ViewCase cases[] = {
         {false, "FALSE | FALSE | TRUE", SE_REGISTRY_KEY},
         {true, "FALSE | FALSE | TRUE", kRegistryWow64Key64},
-        {true, "TRUE | FALSE | FALSE", SE_REGISTRY_WOW64_32KEY},
+        {true, "TRUE | FALSE | FALSE", SE_REGISTRY_KEY},  // a 32-bit process: its own view
     };
     for (const ViewCase& c : cases) {
         InjectWow64Answer(c.wow64 ? +[] { return true; } : +[] { return false; });
@@ -349,9 +334,10 @@ TEST(SecurityWrites, RegistryKeysAreNamedInTheViewOfTheGuard) {
         ServerRun run(ShareCalls{}, record.Calls());
         WindowsRegistryAccess registry;
         run.fixture.registry_access = &registry;
-        EXPECT_EQ(run.Run(std::string("Set 64 Bit Mode | ") + c.mode + "\n" +
-                          AccessStatement("HKCU\\Software\\Demo", "1000", "", "10100", "00100")),
-                  kNoErrors);
+        EXPECT_EQ(
+            run.Run(std::string("Set 64 Bit Mode | ") + c.mode + "\n" +
+                    AccessStatementLine("HKCU\\Software\\Demo", "1000", "", "10100", "00100")),
+            kNoErrors);
         InjectWow64Answer(nullptr);
         ASSERT_EQ(record.writes.size(), 1u) << c.mode;
         EXPECT_EQ(record.reads.front().first, c.type) << c.mode;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "access_plan.h"
+#include "access_statement.h"
 #include "runner_fixture.h"
 
 // Lists in failure messages: "none", or the entries as "type SID mask flags".
@@ -37,7 +38,7 @@ using Kind = SecurityObjectKind;
 const std::vector<std::string> kNoErrors;
 constexpr std::uint8_t kOiCi = kObjectInherit | kContainerInherit;
 
-// A Set Access Control statement; each flag text is a row of '1' and '0'.
+// A Set Access Control statement with the flags of each case, the others as usual.
 struct AccessStatement {
     std::string object = "HKLM\\Software\\Demo";
     std::string accounts = "1000";  // Everyone, process user, Authenticated Users, named
@@ -54,16 +55,7 @@ struct AccessStatement {
     AccessStatement& Kinds(std::string row) { return Set(kinds, std::move(row)); }
 
     std::string Listing() const {
-        std::string line = "Set Access Control | " + object;
-        const auto flags = [&line](const std::string& row) {
-            for (const char flag : row) line += flag == '1' ? " | TRUE" : " | FALSE";
-        };
-        flags(accounts);
-        line += " | " + account_name;
-        flags(levels);
-        flags(action);
-        flags(kinds);
-        return line + "\n";
+        return AccessStatementLine(object, accounts, account_name, levels + action, kinds);
     }
 
   private:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "access_list_text.h"
+#include "access_statement.h"
 #include "setup_fixture.h"
 
 namespace {
@@ -54,12 +55,6 @@ void SetKeyList(bool administrators) {
               static_cast<DWORD>(ERROR_SUCCESS));
 }
 
-std::string Statement(const std::string& actions) {
-    // Everyone; read, full, grant and reset as `actions` says; not remove; a registry key.
-    return "Set Access Control | HKLM\\" + kTestKey + " | TRUE | FALSE | FALSE | FALSE | | " +
-           actions + " | FALSE | FALSE | FALSE | TRUE | FALSE | FALSE\n";
-}
-
 TEST(ServerSetup, GrantsEveryoneReadThenResetsTheList) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTestKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -72,9 +67,10 @@ TEST(ServerSetup, GrantsEveryoneReadThenResetsTheList) {
     const std::string checked = out + "granted.txt";
     const std::string program = setuptest::MakeSetup(
         "server",
-        setuptest::Listing(Statement("TRUE | FALSE | TRUE | FALSE") + "Run Program | " + Checker() +
-                           " | TRUE | \"" + kSecurityName + "\" \"" + checked +
-                           "\" | TRUE | CHECKER\n" + Statement("FALSE | FALSE | FALSE | TRUE")));
+        setuptest::Listing(AccessStatementLine("HKLM\\" + kTestKey, "1000", "", "10100", "00100") +
+                           "Run Program | " + Checker() + " | TRUE | \"" + kSecurityName + "\" \"" +
+                           checked + "\" | TRUE | CHECKER\n" +
+                           AccessStatementLine("HKLM\\" + kTestKey, "1000", "", "00010", "00100")));
     const std::optional<int> exit_code =
         setuptest::RunSetup(program, "/s", setuptest::FolderOf(program) + "temp\\");
     const std::string left = AccessListText(kSecurityName, SE_REGISTRY_KEY);
