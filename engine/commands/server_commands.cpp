@@ -74,6 +74,10 @@ BranchOutcome SetAccessControl(RunContext& run, const Statement& statement) {
         choice.kinds[index] = Flag(run, statement, 12 + static_cast<int>(index));
     }
     const AccessPlan plan = PlanAccessSteps(choice);
+    if (object.empty()) {
+        run.server.Log("Set Access Control refused: the object name is empty");
+        return kContinue;
+    }
     if (!plan.kind) {
         run.server.Log("Set Access Control of \"" + object +
                        "\" changed nothing: it selects no kind of object");

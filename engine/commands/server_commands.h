@@ -21,5 +21,5 @@
 //   the registry-view guard: the flags are read with *truth* and planned by PlanAccessSteps
 //   (access_plan.h). A registry key is named "HKEY_LOCAL_MACHINE\..." or "HKLM\..." (and the
 //   other four roots); any other root, or a root alone, changes nothing. A statement that
-//   selects no object kind changes nothing either.
+//   selects no object kind, or whose object name is empty, changes nothing either.
 std::vector<NamedBranch> ServerAccessCommandBranches();

@@ -276,15 +276,25 @@ TEST(SetAccessControl, RegistryRootsBecomeTheSecurityForm) {
     }
 }
 
-TEST(SetAccessControl, ABadRegistryRootReadsAndWritesNothing) {
-    for (const char* object : {"HKEY_DYN_DATA\\Software", "HKLM\\", "$EMPTY$"}) {
+TEST(SetAccessControl, ABadRegistryRootOrAnEmptyNameReadsAndWritesNothing) {
+    struct RefusedCase {
+        const char* object;
+        const char* kinds;
+    };
+    const RefusedCase cases[] = {
+        {"HKEY_DYN_DATA\\Software", "00100"},
+        {"HKLM\\", "00100"},
+        {"$EMPTY$", "00100"},
+        {"$EMPTY$", "10000"},
+    };
+    for (const RefusedCase& c : cases) {
         RunFixture f;
         ASSERT_TRUE(f.Run("Set Variable | EMPTY |\n" +
-                          AccessStatement().On(object).Action("010").Listing()))
-            << object;
-        EXPECT_TRUE(f.server.reads.empty()) << object;
-        EXPECT_TRUE(f.server.writes.empty()) << object;
-        EXPECT_EQ(f.server.log.size(), 1u) << object;
+                          AccessStatement().On(c.object).Action("010").Kinds(c.kinds).Listing()))
+            << c.object;
+        EXPECT_TRUE(f.server.reads.empty()) << c.object;
+        EXPECT_TRUE(f.server.writes.empty()) << c.object;
+        EXPECT_EQ(f.server.log.size(), 1u) << c.object;
     }
 }
 
