@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "ascii_case.h"
+
 namespace {
 
 using Step = AccessStepKind;
@@ -78,13 +80,6 @@ const std::array<ShareLimit, 4> kShareLimits = {{
     {&ShareRequest::path, "path", 259},
     {&ShareRequest::server, "server name", 257},
 }};
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 bool IsEdit(Step step) {
     return step != Step::kWrite;
@@ -242,7 +237,7 @@ std::optional<std::string> RegistrySecurityName(std::string_view name) {
     while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
     if (path.empty()) return std::nullopt;
     for (const RegistryRootName& known : kRegistryRoots) {
-        if (SameAsciiText(root, known.name)) {
+        if (EqualsIgnoringAsciiCase(root, known.name)) {
             return std::string(known.security) + "\\" + std::string(path);
         }
     }
