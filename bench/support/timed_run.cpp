@@ -9,6 +9,7 @@
 #include "registry_access_windows.h"
 #include "runner_platform_windows.h"
 #include "scheduled_tasks_windows.h"
+#include "program_access_windows.h"
 #include "server_access_windows.h"
 #include "script_compiler.h"
 #include "script_loader.h"
@@ -68,6 +69,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
     WindowsScheduledTasks tasks(true);
     WindowsRegistryAccess registry;
     WindowsServerAccess server;
+    WindowsProgramAccess programs;
     const CommandBranches branches = BuiltCommandBranches();
     PredefinedFacts facts;
     facts.silent = "TRUE";
@@ -83,7 +85,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
             [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer, tasks, registry, server},
+            language_dialog, "English", installer, tasks, registry, server, programs},
     };
 
     const auto start = std::chrono::steady_clock::now();

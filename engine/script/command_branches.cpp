@@ -13,6 +13,7 @@
 #include "install_record_commands.h"
 #include "installer_commands.h"
 #include "message_box_command.h"
+#include "process_commands.h"
 #include "program_commands.h"
 #include "registry_commands.h"
 #include "scheduled_task_commands.h"
@@ -82,7 +83,7 @@ CommandBranches BuiltCommandBranches() {
     }
     for (auto family : {MessageBoxCommandBranches, EndingCommandBranches,
                         ScheduledTaskCommandBranches, ProgramCommandBranches,
-                        ServerAccessCommandBranches}) {
+                        ServerAccessCommandBranches, ProcessCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

@@ -89,6 +89,7 @@ class InstallerServices;
 class ScheduledTasks;
 class RegistryAccess;
 class ServerAccess;
+class ProgramAccess;
 
 // The pieces of one run that the runner, the command branches and the session steps share.
 struct RunContext {
@@ -108,4 +109,5 @@ struct RunContext {
     ScheduledTasks& tasks;         // the Task Scheduler of the scheduled-task commands
     RegistryAccess& registry;      // the registry of the registry commands and system queries
     ServerAccess& server;          // shares, access lists and accounts of the server commands
+    ProgramAccess& programs;       // processes, windows and services of the process commands
 };

@@ -594,6 +594,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    environment.services.dialogs,
                    environment.services.tasks,
                    environment.services.registry,
-                   environment.services.server};
+                   environment.services.server,
+                   environment.services.programs};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

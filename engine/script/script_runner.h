@@ -5,6 +5,7 @@
 #include "command_branches.h"
 #include "installer_services.h"
 #include "scheduled_tasks.h"
+#include "program_access.h"
 #include "server_access.h"
 #include "language_selection.h"
 #include "plugin_statement.h"
@@ -67,6 +68,8 @@ struct RunServices {
     RegistryAccess& registry;
     // Shares, access lists and accounts (share and access-control commands).
     ServerAccess& server;
+    // Processes, top-level windows and services (process and service commands).
+    ProgramAccess& programs;
 };
 
 // What start-up hands to a run: the process-wide state and the services.

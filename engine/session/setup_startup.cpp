@@ -18,6 +18,7 @@
 #include "file_system.h"
 #include "installer_services_windows.h"
 #include "scheduled_tasks_windows.h"
+#include "program_access_windows.h"
 #include "server_access_windows.h"
 #include "instance_system_windows.h"
 #include "plugin_executor_windows.h"
@@ -322,7 +323,7 @@ class SetupProgram {
             StartupFacts(),
             RunServices{platform_, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
                         files_, ListFileNames, language_dialog, UserLanguageName(),
-                        installer_services_, scheduled_tasks_, registry_, server_},
+                        installer_services_, scheduled_tasks_, registry_, server_, programs_},
         };
         RunScript(*script_, session_.support_folder + paths_.base + ".msi", environment);
     }
@@ -354,6 +355,7 @@ class SetupProgram {
     WindowsScheduledTasks scheduled_tasks_{RunningWindowsVersion().nt_family};
     WindowsRegistryAccess registry_;
     WindowsServerAccess server_;
+    WindowsProgramAccess programs_;
     ComponentModel components_;
     WindowsRunnerPlatform platform_{progress_};
     WindowsDialogFiles dialog_files_;

@@ -353,6 +353,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
             tasks,
             *registry_access,
             *server_access,
+            *program_access,
         },
     };
     RunScript(script, kPackage, environment);

@@ -20,6 +20,7 @@
 #include "fake_installer.h"
 #include "fake_registry_access.h"
 #include "fake_scheduled_tasks.h"
+#include "fake_program_access.h"
 #include "fake_server_access.h"
 #include "script_runner.h"
 
@@ -303,6 +304,8 @@ class RunFixture {
     RegistryAccess* registry_access = &registry;  // the registry the run uses
     FakeServerAccess server;
     ServerAccess* server_access = &server;  // the shares and access lists the run uses
+    FakeProgramAccess programs;
+    ProgramAccess* program_access = &programs;  // the processes, windows and services
     CommandBranches branches;
     PredefinedFacts facts;
     std::vector<std::string> support_listing;  // file names the language selection finds

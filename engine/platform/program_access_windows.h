@@ -1,0 +1,21 @@
+#pragma once
+
+#include "program_access.h"
+
+// The processes, top-level windows and services of the process commands on Windows.
+//
+// Processes come from a Toolhelp process snapshot (CreateToolhelp32Snapshot with
+// TH32CS_SNAPPROCESS, walked with Process32First and Process32Next over an entry of the build's
+// own sizeof(PROCESSENTRY32), so that the 64-bit build's walk works too). Windows are walked from
+// GetWindow(GetDesktopWindow(), GW_CHILD) along GW_HWNDNEXT, their class names and texts read
+// into buffers of 260 characters; a window is the engine's own when GetWindowThreadProcessId
+// names the engine's process. Services are queried with OpenSCManagerA (SC_MANAGER_CONNECT),
+// OpenServiceA (SERVICE_QUERY_STATUS) and QueryServiceStatus.
+class WindowsProgramAccess : public ProgramAccess {
+  public:
+    std::vector<std::string> ProcessExecutables() override;
+    std::vector<TopLevelWindow> TopLevelWindows() override;
+    void PostCancelAndClose(std::uintptr_t window) override;
+    std::optional<std::uint32_t> ServiceState(const std::string& computer,
+                                              const std::string& name) override;
+};
