@@ -4,6 +4,7 @@
 
 #include "ascii_case.h"
 #include "command_parameters.h"
+#include "path_parts.h"
 #include "program_access.h"
 #include "source_tags.h"
 
@@ -23,17 +24,11 @@ void WriteResult(RunContext& run, const Statement& statement, int number,
     run.store.Assign(name, std::string(value), tag);
 }
 
-// The file-name part of an executable path: what follows its last backslash.
-std::string_view FileNamePart(std::string_view path) {
-    const std::size_t slash = path.find_last_of('\\');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 BranchOutcome CheckProcess(RunContext& run, const Statement& statement) {
     const std::string name = run.store.Expand(Parameter(run, statement, 1));
     bool running = false;
     for (const std::string& executable : run.programs.ProcessExecutables()) {
-        if (EqualsIgnoringAsciiCase(FileNamePart(executable), name)) {
+        if (EqualsIgnoringAsciiCase(FileNameOf(executable), name)) {
             running = true;
             break;
         }
