@@ -50,6 +50,27 @@ bool WaitForState(SC_HANDLE service, DWORD state) {
     return false;
 }
 
+// Starts the service. Wine's service manager gives a new service process a few seconds to
+// connect. In a new prefix, while the machine is loaded, starts keep failing (measured: 1055,
+// then 1053 after ten seconds, for about a minute) until the prefix has settled; the build
+// prefix, once warm, starts the service at once. So a start that timed out is tried again, for
+// at most two minutes.
+bool Start(SC_HANDLE service) {
+    const ULONGLONG give_up = GetTickCount64() + 120000;
+    while (GetTickCount64() < give_up) {
+        if (StartServiceA(service, 0, nullptr)) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_SERVICE_ALREADY_RUNNING) return true;
+        if (error != ERROR_SERVICE_REQUEST_TIMEOUT && error != ERROR_SERVICE_DATABASE_LOCKED) {
+            ADD_FAILURE() << "StartServiceA " << error;
+            return false;
+        }
+        Sleep(1000);
+    }
+    ADD_FAILURE() << "StartServiceA timed out for two minutes";
+    return false;
+}
+
 // Stops the named service when it runs and deletes it.
 void RemoveService(SC_HANDLE manager, const char* name) {
     const Service service(OpenServiceA(manager, name, SERVICE_ALL_ACCESS));
@@ -109,7 +130,7 @@ TEST_F(ServiceCommands, FollowTheServiceThroughItsStates) {
     ASSERT_TRUE(service);
     EXPECT_EQ(Check().service, "STOPPED");
 
-    ASSERT_TRUE(StartServiceA(service.get(), 0, nullptr)) << GetLastError();
+    ASSERT_TRUE(Start(service.get()));
     ASSERT_TRUE(WaitForState(service.get(), SERVICE_RUNNING));
     const Answers running = Check();
     EXPECT_EQ(running.service, "RUNNING");
