@@ -48,7 +48,9 @@ class TerminateProgram : public ::testing::Test {
         ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                    nullptr, &startup, &process_))
             << GetLastError();
-        for (int tries = 0; tries < 200 && !FindWindowA(kClass, "Qor Probe Window"); ++tries) {
+        // In a new prefix the first start of a program can take over ten seconds (measured with
+        // the 32-bit build); a warm prefix shows the window in well under one.
+        for (int tries = 0; tries < 1200 && !FindWindowA(kClass, "Qor Probe Window"); ++tries) {
             Sleep(50);
         }
         ASSERT_TRUE(FindWindowA(kClass, "Qor Probe Window"));
@@ -69,6 +71,11 @@ class TerminateProgram : public ::testing::Test {
         if (process_.hProcess) {
             TerminateProcess(process_.hProcess, 0);
             WaitForSingleObject(process_.hProcess, 5000);
+            // Wine removes an ended process's window a little later; a window still listed
+            // would take a pass of the next test.
+            for (int tries = 0; tries < 200 && FindWindowA(kClass, "Qor Probe Window"); ++tries) {
+                Sleep(50);
+            }
             CloseHandle(process_.hProcess);
             CloseHandle(process_.hThread);
         }
@@ -82,16 +89,16 @@ class TerminateProgram : public ::testing::Test {
         EXPECT_EQ(ScriptErrors(fixture), kNoErrors);
     }
 
-    // The other process's counts once they have stopped changing.
-    std::string SettledCounts() {
-        std::string last = programtest::ReadText(count_file_);
-        for (int still = 0, tries = 0; still < 5 && tries < 100; ++tries) {
+    // The other process's counts: once they read `expected` (within ten seconds, as a loaded
+    // machine may hold the window's process back for a while), and again a moment later, so
+    // that messages beyond the expected ones are seen too.
+    std::string CountsAfter(const std::string& expected) {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (programtest::ReadText(count_file_) == expected) break;
             Sleep(50);
-            const std::string now = programtest::ReadText(count_file_);
-            still = now == last ? still + 1 : 0;
-            last = now;
         }
-        return last;
+        Sleep(300);
+        return programtest::ReadText(count_file_);
     }
 
     std::string count_file_;
@@ -101,21 +108,21 @@ class TerminateProgram : public ::testing::Test {
 
 TEST_F(TerminateProgram, BothTextsEmptyCloseNothing) {
     Run("Terminate Program |  | ");
-    EXPECT_EQ(SettledCounts(), "cancel=0 close=0");
+    EXPECT_EQ(CountsAfter("cancel=0 close=0"), "cancel=0 close=0");
     PumpMessages();
     EXPECT_EQ(g_own_closes, 0);
 }
 
 TEST_F(TerminateProgram, AWindowThatStaysGetsOneCloseInEachOfTenPasses) {
     Run("Terminate Program |  | QorTest");
-    EXPECT_EQ(SettledCounts(), "cancel=10 close=10");
+    EXPECT_EQ(CountsAfter("cancel=10 close=10"), "cancel=10 close=10");
     PumpMessages();
     EXPECT_EQ(g_own_closes, 0);
 }
 
 TEST_F(TerminateProgram, TheEnginesOwnWindowStaysWhenTheTitleMatchesIt) {
     Run("Terminate Program | of the setup | ");
-    EXPECT_EQ(SettledCounts(), "cancel=0 close=0");
+    EXPECT_EQ(CountsAfter("cancel=0 close=0"), "cancel=0 close=0");
     PumpMessages();
     EXPECT_EQ(g_own_closes, 0);
     EXPECT_TRUE(IsWindow(own_));
@@ -123,9 +130,9 @@ TEST_F(TerminateProgram, TheEnginesOwnWindowStaysWhenTheTitleMatchesIt) {
 
 TEST_F(TerminateProgram, TitleTestsAreCaseSensitive) {
     Run("Terminate Program | qor probe | QorTestWindow");
-    EXPECT_EQ(SettledCounts(), "cancel=0 close=0");
+    EXPECT_EQ(CountsAfter("cancel=0 close=0"), "cancel=0 close=0");
     Run("Terminate Program | Qor Probe | QorTestWindow");
-    EXPECT_EQ(SettledCounts(), "cancel=10 close=10");
+    EXPECT_EQ(CountsAfter("cancel=10 close=10"), "cancel=10 close=10");
 }
 
 }  // namespace

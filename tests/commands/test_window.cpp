@@ -19,8 +19,13 @@ int g_closes = 0;
 void WriteCounts() {
     const std::string text =
         "cancel=" + std::to_string(g_cancels) + " close=" + std::to_string(g_closes);
-    HANDLE file = CreateFileA(g_count_file, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The test reads the file meanwhile, without sharing it for writing: try again for a while.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 500 && file == INVALID_HANDLE_VALUE; ++tries) {
+        if (tries > 0) Sleep(10);
+        file = CreateFileA(g_count_file, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
