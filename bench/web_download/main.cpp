@@ -9,18 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "translation_files.h"
 #include "web_download.h"
-
-namespace {
-
-// The engine messages come from nowhere: the transports' English defaults.
-class NoFiles : public TranslationFiles {
-  public:
-    FileStamp Stamp(const std::string&) const override { return {}; }
-    FileRead Read(const std::string&, std::uint64_t) const override { return {}; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4 || (std::strcmp(argv[1], "http") != 0 && std::strcmp(argv[1], "moniker") != 0)) {
@@ -32,7 +22,8 @@ int main(int argc, char** argv) {
                                 nullptr);
     ProgressState progress;
     progress.SetSilent(true);
-    NoFiles files;
+    // No message file is loaded: the transports' status texts are the engine's defaults.
+    WindowsTranslationFiles files;
     Translations messages(files);
     WebDownloadSettings settings;
     settings.moniker_available = std::strcmp(argv[1], "moniker") == 0;
