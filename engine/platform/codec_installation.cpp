@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "handles.h"
+
 namespace {
 
 constexpr char kRegistrationKey[] = "SOFTWARE\\Halvorne\\Corvelle\\Seven Zip";
@@ -59,20 +61,6 @@ std::string CommonFilesFromRegistry() {
     return WithBackslash(value);
 }
 
-class TFileHandle {
-  public:
-    explicit TFileHandle(HANDLE handle) : handle_(handle) {}
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    ~TFileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
-
 bool IsWindows9x() {
     return (GetVersion() & 0x80000000u) != 0;
 }
@@ -113,9 +101,10 @@ bool WriteCodecFile(const char* resource, const std::string& path) {
     if (!bytes) return FileExists(path);
     bool complete = false;
     {
-        const TFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) return FileExists(path);
+        const FileHandle file =
+            MakeOwned<FileHandle>(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return FileExists(path);
         DWORD written = 0;
         complete = WriteFile(file.get(), bytes, size, &written, nullptr) && written == size;
     }

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <memory>
 
 // Owners of the kernel handles that the file operations open. INVALID_HANDLE_VALUE is checked
 // before a handle is owned (MakeOwned), so an owner always holds a handle to close.
 
-struct CloseFileHandle {
+struct CloseKernelHandle {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+// A kernel object closed with CloseHandle (a token, a process, a thread, an event).
+using KernelHandle = std::unique_ptr<void, CloseKernelHandle>;
 // An open file or folder (CreateFileA).
-using FileHandle = std::unique_ptr<void, CloseFileHandle>;
+using FileHandle = KernelHandle;
 
 struct CloseFindHandle {
     void operator()(HANDLE handle) const { FindClose(handle); }
@@ -32,6 +34,13 @@ struct FreeTaskMemory {
     void operator()(void* memory) const { CoTaskMemFree(memory); }
 };
 using TaskMemoryText = std::unique_ptr<wchar_t, FreeTaskMemory>;
+
+// A block that a call allocated with LocalAlloc (a security descriptor, a SID, a SID's text),
+// freed with LocalFree when it goes.
+struct FreeLocalMemory {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+using LocalMemory = std::unique_ptr<void, FreeLocalMemory>;
 
 // The owner of `raw`, or an empty owner when the call that gave it failed.
 template <typename Owner>

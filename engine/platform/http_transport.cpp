@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "diagnostics.h"
 #include "download_progress.h"
 #include "handles.h"
 #include "read_block_size.h"
@@ -21,12 +22,8 @@ struct CloseInternetHandle {
 using InternetHandle = std::unique_ptr<void, CloseInternetHandle>;
 
 constexpr char kUserAgent[] = "Mozilla/3.0 (compatible)";
-constexpr const char* kAcceptTypes[] = {"image/gif", "image/x-xbitmap", "image/jpeg",
-                                        "image/pjpeg", "*/*", nullptr};
-
-std::string CallFailure(const char* call) {
-    return std::string(call) + " failed, error " + std::to_string(GetLastError());
-}
+constexpr const char* kAcceptTypes[] = {
+    "image/gif", "image/x-xbitmap", "image/jpeg", "image/pjpeg", "*/*", nullptr};
 
 bool IsRedirection(DWORD status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -37,18 +34,16 @@ std::int64_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
-    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) |
-                                     data.nFileSizeLow);
+    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
 }
 
 InternetHandle OpenSession(const ProxySettings& proxy) {
     const bool via_proxy = !proxy.server.empty();
     std::string proxy_name = proxy.server;
     if (via_proxy && !proxy.port.empty()) proxy_name += ":" + proxy.port;
-    InternetHandle session(InternetOpenA(kUserAgent,
-                                         via_proxy ? INTERNET_OPEN_TYPE_PROXY
-                                                   : INTERNET_OPEN_TYPE_DIRECT,
-                                         via_proxy ? proxy_name.c_str() : nullptr, nullptr, 0));
+    InternetHandle session(
+        InternetOpenA(kUserAgent, via_proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
+                      via_proxy ? proxy_name.c_str() : nullptr, nullptr, 0));
     if (!session) return session;
     DWORD timeout = HttpTransport::kTimeoutSeconds * 1000;
     for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
@@ -72,7 +67,7 @@ std::optional<AddressParts> SplitAddress(const std::string& address, std::string
     parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = 1;
     parts.dwExtraInfoLength = 1;
     if (!InternetCrackUrlA(address.c_str(), 0, 0, &parts)) {
-        error = CallFailure("InternetCrackUrlA") + " for \"" + address + "\"";
+        error = LastCallFailure("InternetCrackUrlA") + " for \"" + address + "\"";
         return std::nullopt;
     }
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
@@ -119,18 +114,18 @@ std::optional<Response> SendOnce(HINTERNET session, const char* verb, const std:
     response.connection.reset(InternetConnectA(session, parts->host.c_str(), parts->port, nullptr,
                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!response.connection) {
-        error = CallFailure("InternetConnectA");
+        error = LastCallFailure("InternetConnectA");
         return std::nullopt;
     }
     DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD |
                   INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                   INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;
     if (parts->secure) flags |= INTERNET_FLAG_SECURE;
-    response.request.reset(HttpOpenRequestA(response.connection.get(), verb,
-                                            parts->object.c_str(), "HTTP/1.0", nullptr,
-                                            const_cast<LPCSTR*>(kAcceptTypes), flags, 0));
+    response.request.reset(HttpOpenRequestA(response.connection.get(), verb, parts->object.c_str(),
+                                            "HTTP/1.0", nullptr, const_cast<LPCSTR*>(kAcceptTypes),
+                                            flags, 0));
     if (!response.request) {
-        error = CallFailure("HttpOpenRequestA");
+        error = LastCallFailure("HttpOpenRequestA");
         return std::nullopt;
     }
     if (!proxy.server.empty() && !proxy.user.empty()) {
@@ -143,13 +138,13 @@ std::optional<Response> SendOnce(HINTERNET session, const char* verb, const std:
     }
     if (!HttpSendRequestA(response.request.get(), headers.empty() ? nullptr : headers.c_str(),
                           static_cast<DWORD>(headers.size()), nullptr, 0)) {
-        error = CallFailure("HttpSendRequestA") + " for \"" + address + "\"";
+        error = LastCallFailure("HttpSendRequestA") + " for \"" + address + "\"";
         return std::nullopt;
     }
     DWORD size = sizeof response.status;
     if (!HttpQueryInfoA(response.request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER,
                         &response.status, &size, nullptr)) {
-        error = CallFailure("HttpQueryInfoA");
+        error = LastCallFailure("HttpQueryInfoA");
         return std::nullopt;
     }
     response.headers = RawHeaders(response.request.get());
@@ -199,8 +194,8 @@ class PartialFile {
     explicit PartialFile(const std::string& path)
         : path_(path),
           handle_(MakeOwned<FileHandle>(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                                    nullptr, OPEN_ALWAYS,
-                                                    FILE_ATTRIBUTE_NORMAL, nullptr))) {}
+                                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                    nullptr))) {}
 
     bool IsOpen() const { return handle_ != nullptr; }
 
@@ -239,7 +234,8 @@ class PartialFile {
 // a whole answer (200) is written from 0 instead.
 enum class RangeAnswer { kContinues, kRestarts, kRefused };
 RangeAnswer JudgeRange(const Response& response, std::int64_t start) {
-    if (response.status == 200) return start == 0 ? RangeAnswer::kContinues : RangeAnswer::kRestarts;
+    if (response.status == 200)
+        return start == 0 ? RangeAnswer::kContinues : RangeAnswer::kRestarts;
     if (response.status != 206 || start == 0) return RangeAnswer::kRefused;
     const std::optional<std::string> range = HeaderValue(response.headers, "Content-Range");
     const std::optional<std::int64_t> first = range ? RangeStart(*range) : std::nullopt;
@@ -248,7 +244,9 @@ RangeAnswer JudgeRange(const Response& response, std::int64_t start) {
 
 }  // namespace
 
-std::string PartialFileName(const std::string& target) { return target + ".part"; }
+std::string PartialFileName(const std::string& target) {
+    return target + ".part";
+}
 
 TransportResult HttpTransport::Download(const std::string& address, const std::string& target,
                                         const ProxySettings& proxy, bool resume,
@@ -256,12 +254,13 @@ TransportResult HttpTransport::Download(const std::string& address, const std::s
     const std::string partial_path = PartialFileName(target);
     if (!resume) DeleteFileA(partial_path.c_str());
     const InternetHandle session = OpenSession(proxy);
-    if (!session) return TransportResult::Failure(CallFailure("InternetOpenA"));
+    if (!session) return TransportResult::Failure(LastCallFailure("InternetOpenA"));
 
     // HEAD: its errors are ignored (the GET decides), a refusal fails at once.
     std::string error;
     std::int64_t total = 0;
-    if (const std::optional<Response> head = Send(session.get(), "HEAD", address, {}, proxy, error)) {
+    if (const std::optional<Response> head =
+            Send(session.get(), "HEAD", address, {}, proxy, error)) {
         if (head->status >= 400) {
             return TransportResult::Failure("HEAD \"" + address + "\" answered " +
                                             std::to_string(head->status));
@@ -273,7 +272,7 @@ TransportResult HttpTransport::Download(const std::string& address, const std::s
     std::int64_t start = ResumeOffset(FileSize(partial_path), resume);
     PartialFile file(partial_path);
     if (!file.IsOpen() || !file.CutAt(start)) {
-        return TransportResult::Failure(CallFailure("CreateFileA") + " for \"" + partial_path +
+        return TransportResult::Failure(LastCallFailure("CreateFileA") + " for \"" + partial_path +
                                         "\"");
     }
     const std::string range = start > 0 ? "Range: bytes=" + std::to_string(start) + "-\r\n" : "";
@@ -288,7 +287,7 @@ TransportResult HttpTransport::Download(const std::string& address, const std::s
             break;
         case RangeAnswer::kRestarts:
             start = 0;
-            if (!file.CutAt(0)) return TransportResult::Failure(CallFailure("SetEndOfFile"));
+            if (!file.CutAt(0)) return TransportResult::Failure(LastCallFailure("SetEndOfFile"));
             break;
         case RangeAnswer::kRefused:
             file.Discard();
@@ -311,14 +310,14 @@ TransportResult HttpTransport::Download(const std::string& address, const std::s
     for (;;) {
         DWORD available = 0;
         if (!InternetQueryDataAvailable(get->request.get(), &available, 0, 0)) {
-            return TransportResult::Failure(CallFailure("InternetQueryDataAvailable") +
+            return TransportResult::Failure(LastCallFailure("InternetQueryDataAvailable") +
                                             " after " + std::to_string(downloaded) + " bytes");
         }
         const DWORD wanted = block_size.Next(available);
         const ULONGLONG read_start = GetTickCount64();
         DWORD received = 0;
         if (!InternetReadFile(get->request.get(), block.data(), wanted, &received)) {
-            return TransportResult::Failure(CallFailure("InternetReadFile") + " after " +
+            return TransportResult::Failure(LastCallFailure("InternetReadFile") + " after " +
                                             std::to_string(downloaded) + " bytes");
         }
         block_size.After(wanted, GetTickCount64() - read_start);
@@ -330,8 +329,8 @@ TransportResult HttpTransport::Download(const std::string& address, const std::s
                                             std::to_string(length) + " bytes");
         }
         if (!file.Write(block.data(), received)) {
-            return TransportResult::Failure(CallFailure("WriteFile") + " for \"" + partial_path +
-                                            "\"");
+            return TransportResult::Failure(LastCallFailure("WriteFile") + " for \"" +
+                                            partial_path + "\"");
         }
         const int percent = percentage.Next(downloaded, total);
         const std::string status =
@@ -345,7 +344,7 @@ TransportResult HttpTransport::Download(const std::string& address, const std::s
                                         std::to_string(length) + " bytes");
     }
     if (!file.Complete(target)) {
-        return TransportResult::Failure(CallFailure("MoveFileExA") + " to \"" + target + "\"");
+        return TransportResult::Failure(LastCallFailure("MoveFileExA") + " to \"" + target + "\"");
     }
     return TransportResult::Success();
 }

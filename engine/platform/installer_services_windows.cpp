@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "comma_text.h"
+#include "diagnostics.h"
 #include "file_system.h"
 #include "installer_database.h"
 #include "instance_folders.h"
@@ -17,7 +18,7 @@ HKEY Root(RegistryHive hive) {
 }
 
 std::string WindowsError(const std::string& call, const std::string& path) {
-    return call + " \"" + path + "\" failed (error " + std::to_string(GetLastError()) + ")";
+    return LastCallFailure(call + " \"" + path + "\"");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr int kDeleteTries = 50;  // tries, 100 milliseconds apart
 constexpr DWORD kDeletePause = 100;
 
 std::string WindowsError(const char* call, const std::string& path) {
-    return std::string(call) + " \"" + path + "\" failed, error " + std::to_string(GetLastError());
+    return LastCallFailure(std::string(call) + " \"" + path + "\"");
 }
 
 // F + ".to": the engine up to its overlay start, then F.

@@ -6,27 +6,9 @@
 #include <mutex>
 #include <utility>
 
+#include "diagnostics.h"
+#include "handles.h"
 #include "wait_step.h"
-
-namespace {
-
-// Owns a thread handle; closes it when it goes.
-class ThreadHandle {
-  public:
-    explicit ThreadHandle(HANDLE handle) : handle_(handle) {}
-    ~ThreadHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    ThreadHandle(const ThreadHandle&) = delete;
-    ThreadHandle& operator=(const ThreadHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
-
-}  // namespace
 
 WorkerProgress LongOperationWorker::Progress() const {
     std::lock_guard hold(progress_.Lock());
@@ -87,11 +69,11 @@ bool RunLongOperation(ProgressState& progress, LongOperationWorker& worker, HWND
     worker.wake_window_ = wake_window;
     progress.SetLongOperation(true);
 
-    const ThreadHandle thread(reinterpret_cast<HANDLE>(
+    const KernelHandle thread(reinterpret_cast<HANDLE>(
         _beginthreadex(nullptr, 0, &LongOperationWorker::ThreadMain, &worker, 0, nullptr)));
     if (!thread.get()) {
         progress.SetLongOperation(false);
-        if (error) *error = "_beginthreadex failed, error " + std::to_string(GetLastError());
+        if (error) *error = LastCallFailure("_beginthreadex");
         return false;
     }
     // A failure of the store step (a script error) leaves only after the worker has ended:

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "diagnostics.h"
 #include "download_progress.h"
 #include "file_system.h"
 #include "moniker_status.h"
@@ -49,8 +50,7 @@ std::string HexCode(HRESULT code) {
 std::int64_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
-    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) |
-                                     data.nFileSizeLow);
+    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
 }
 
 // COM on the calling thread for one attempt, and the thread's error mode set to fail critical
@@ -259,8 +259,8 @@ TransportResult MonikerTransport::Download(const std::string& address, const std
                                         std::to_string(outcome.status));
     }
     if (result != S_OK) {
-        return TransportResult::Failure("URLDownloadToCacheFileA for \"" + address +
-                                        "\" gave " + HexCode(result));
+        return TransportResult::Failure("URLDownloadToCacheFileA for \"" + address + "\" gave " +
+                                        HexCode(result));
     }
     // The name the call returns is the file; the one of status 14 may lack its extension.
     cached[MAX_PATH - 1] = 0;
@@ -271,12 +271,11 @@ TransportResult MonikerTransport::Download(const std::string& address, const std
     }
     if (outcome.announced && size != *outcome.announced) {
         return TransportResult::Failure("the cached file holds " + std::to_string(size) +
-                                        " of the announced " +
-                                        std::to_string(*outcome.announced) + " bytes");
+                                        " of the announced " + std::to_string(*outcome.announced) +
+                                        " bytes");
     }
     if (!CopyToTarget(cache_file, target)) {
-        return TransportResult::Failure("CopyFileA to \"" + target + "\" failed, error " +
-                                        std::to_string(GetLastError()));
+        return TransportResult::Failure(LastCallFailure("CopyFileA to \"" + target + "\""));
     }
     return TransportResult::Success();
 }

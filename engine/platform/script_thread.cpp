@@ -50,7 +50,7 @@ std::string Hex(std::uint32_t value) {
     return text;
 }
 
-std::string CallFailure(const char* which, const GuardedCall& call) {
+std::string PluginCallFailure(const char* which, const GuardedCall& call) {
     if (call.exception_code == AbortTrap::kAbortExceptionCode) {
         return std::string("RunTimeExecute called abort() in the ") + which + " call";
     }
@@ -120,7 +120,7 @@ void TScriptThread::Call(RunTimeExecuteFunction function) {
         CallRunTimeExecute(function, window_, variables_.c_str(), data_.c_str(), &ProgressCallback,
                            PluginSlot(), nullptr);
     if (!length.completed) {
-        error_ = CallFailure("first", length);
+        error_ = PluginCallFailure("first", length);
         return;
     }
     if (length.result < 0 || length.result > kPluginResultLimit) {
@@ -132,7 +132,7 @@ void TScriptThread::Call(RunTimeExecuteFunction function) {
         CallRunTimeExecute(function, window_, variables_.c_str(), data_.c_str(), &ProgressCallback,
                            PluginSlot(), buffer.data());
     if (!text.completed) {
-        error_ = CallFailure("second", text);
+        error_ = PluginCallFailure("second", text);
         return;
     }
     result_.assign(buffer.data(), strnlen(buffer.data(), static_cast<std::size_t>(length.result)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "handles.h"
 #include "locale_text.h"
 #include "registry_view.h"
 
@@ -24,15 +25,6 @@ constexpr BYTE kFirstObjectType = 0x05;
 constexpr BYTE kLastObjectType = 0x08;
 // A SID without sub-authorities: its revision, count and authority.
 constexpr std::size_t kSmallestSid = 8;
-
-struct FreeLocal {
-    void operator()(void* memory) const { LocalFree(memory); }
-};
-using LocalBlock = std::unique_ptr<void, FreeLocal>;
-
-std::string ErrorText(const char* call, DWORD error) {
-    return std::string(call) + " failed (error " + std::to_string(error) + ")";
-}
 
 SE_OBJECT_TYPE ObjectType(SecurityObjectKind kind) {
     switch (kind) {
@@ -56,7 +48,7 @@ SE_OBJECT_TYPE ObjectType(SecurityObjectKind kind) {
 std::optional<std::string> SidText(PSID sid) {
     char* text = nullptr;
     if (!ConvertSidToStringSidA(sid, &text)) return std::nullopt;
-    const LocalBlock owned(text);
+    const LocalMemory owned(text);
     return std::string(text);
 }
 
@@ -64,7 +56,7 @@ std::optional<std::string> SidText(PSID sid) {
 std::optional<std::string> EntryBytes(const AccessEntry& entry) {
     PSID sid = nullptr;
     if (!ConvertStringSidToSidA(entry.sid.c_str(), &sid)) return std::nullopt;
-    const LocalBlock owned(sid);
+    const LocalMemory owned(sid);
     const DWORD sid_length = GetLengthSid(sid);
     const std::size_t size = sizeof(ACE_HEADER) + sizeof(ACCESS_MASK) + sid_length;
     ACE_HEADER header{};
@@ -105,12 +97,12 @@ std::optional<std::vector<DWORD>> BuildAcl(const AccessList& list, std::string& 
     std::vector<DWORD> storage((size + sizeof(DWORD) - 1) / sizeof(DWORD));
     auto* acl = reinterpret_cast<PACL>(storage.data());
     if (!InitializeAcl(acl, static_cast<DWORD>(size), revision)) {
-        fault = ErrorText("InitializeAcl", GetLastError());
+        fault = CallFailure("InitializeAcl", GetLastError());
         return std::nullopt;
     }
     for (std::string& bytes : entries) {
         if (!AddAce(acl, revision, MAXDWORD, bytes.data(), static_cast<DWORD>(bytes.size()))) {
-            fault = ErrorText("AddAce", GetLastError());
+            fault = CallFailure("AddAce", GetLastError());
             return std::nullopt;
         }
     }
@@ -207,7 +199,7 @@ void WindowsServerAccess::CreateShare(const ShareRequest& request) {
         shares_.add(server.empty() ? nullptr : reinterpret_cast<LPWSTR>(server.data()), 2,
                     reinterpret_cast<LPBYTE>(&info), &parameter_error);
     if (result != NERR_Success) {
-        Log("Create Share of \"" + request.name + "\": " + ErrorText("NetShareAdd", result) +
+        Log("Create Share of \"" + request.name + "\": " + CallFailure("NetShareAdd", result) +
             ", parameter " + std::to_string(parameter_error));
     }
 }
@@ -219,7 +211,7 @@ void WindowsServerAccess::DeleteShare(const std::string& server, const std::stri
         shares_.remove(wide_server.empty() ? nullptr : reinterpret_cast<LPWSTR>(wide_server.data()),
                        reinterpret_cast<LPWSTR>(wide_name.data()), 0);
     if (result != NERR_Success) {
-        Log("Delete Share of \"" + name + "\": " + ErrorText("NetShareDel", result));
+        Log("Delete Share of \"" + name + "\": " + CallFailure("NetShareDel", result));
     }
 }
 
@@ -228,10 +220,10 @@ std::optional<AccessList> WindowsServerAccess::ReadAccessList(const std::string&
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const DWORD result = security_.get(name, ObjectType(kind), &dacl, &descriptor);
-    const LocalBlock owned(descriptor);
+    const LocalMemory owned(descriptor);
     if (result != ERROR_SUCCESS) {
         Log("reading the access list of \"" + name +
-            "\": " + ErrorText("GetNamedSecurityInfoA", result));
+            "\": " + CallFailure("GetNamedSecurityInfoA", result));
         return std::nullopt;
     }
     std::optional<AccessList> list = AccessListOfAcl(dacl);
@@ -254,7 +246,7 @@ bool WindowsServerAccess::WriteAccessList(const std::string& name, SecurityObjec
         security_.set(name, ObjectType(kind), acl ? reinterpret_cast<PACL>(acl->data()) : nullptr);
     if (result != ERROR_SUCCESS) {
         Log("writing the access list of \"" + name +
-            "\": " + ErrorText("SetNamedSecurityInfoA", result));
+            "\": " + CallFailure("SetNamedSecurityInfoA", result));
         return false;
     }
     return true;
@@ -268,7 +260,7 @@ std::optional<std::string> WindowsServerAccess::LookUpAccount(const std::string&
     LookupAccountNameA(nullptr, name.c_str(), nullptr, &sid_size, nullptr, &domain_size, &use);
     if (sid_size == 0) {
         Log("looking up the account \"" + name +
-            "\": " + ErrorText("LookupAccountNameA", GetLastError()));
+            "\": " + CallFailure("LookupAccountNameA", GetLastError()));
         return std::nullopt;
     }
     std::vector<DWORD> sid((sid_size + sizeof(DWORD) - 1) / sizeof(DWORD));
@@ -277,7 +269,7 @@ std::optional<std::string> WindowsServerAccess::LookUpAccount(const std::string&
     if (!LookupAccountNameA(nullptr, name.c_str(), sid.data(), &sid_size, domain.data(),
                             &domain_size, &use)) {
         Log("looking up the account \"" + name +
-            "\": " + ErrorText("LookupAccountNameA", GetLastError()));
+            "\": " + CallFailure("LookupAccountNameA", GetLastError()));
         return std::nullopt;
     }
     return SidText(sid.data());
@@ -286,7 +278,7 @@ std::optional<std::string> WindowsServerAccess::LookUpAccount(const std::string&
 std::optional<std::string> WindowsServerAccess::ProcessUser() {
     HANDLE raw = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
-        Log(ErrorText("OpenProcessToken", GetLastError()));
+        Log(CallFailure("OpenProcessToken", GetLastError()));
         return std::nullopt;
     }
     const std::unique_ptr<void, decltype(&CloseHandle)> token(raw, &CloseHandle);
@@ -294,7 +286,7 @@ std::optional<std::string> WindowsServerAccess::ProcessUser() {
     GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     std::vector<DWORD> buffer((size + sizeof(DWORD) - 1) / sizeof(DWORD));
     if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
-        Log(ErrorText("GetTokenInformation", GetLastError()));
+        Log(CallFailure("GetTokenInformation", GetLastError()));
         return std::nullopt;
     }
     return SidText(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid);

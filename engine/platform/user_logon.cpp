@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "handles.h"
+
 namespace {
 
 struct StationCloser {
@@ -14,10 +16,6 @@ struct StationCloser {
 struct DesktopCloser {
     void operator()(HDESK desktop) const { CloseDesktop(desktop); }
 };
-struct FreeLocalMemory {
-    void operator()(void* memory) const { LocalFree(memory); }
-};
-using LocalMemory = std::unique_ptr<void, FreeLocalMemory>;
 
 // The rights the object is opened with: enough to read and replace its DACL.
 constexpr DWORD kDaclRights = READ_CONTROL | WRITE_DAC;
@@ -99,7 +97,7 @@ std::unique_ptr<ObjectAccessGrant> GrantOn(Handle object, const std::vector<BYTE
 }  // namespace
 
 FileHandle WindowsUserLogon::Logon(const std::string& user, const std::string& domain,
-                                       const std::string& password, DWORD& error) {
+                                   const std::string& password, DWORD& error) {
     HANDLE token = nullptr;
     if (!LogonUserA(user.c_str(), domain.c_str(), password.c_str(), LOGON32_LOGON_INTERACTIVE,
                     LOGON32_PROVIDER_DEFAULT, &token)) {
@@ -116,16 +114,15 @@ std::unique_ptr<ObjectAccessGrant> WindowsUserLogon::GrantAccess(UserObject kind
     const std::vector<BYTE> sid = LogonSid(token);
     if (sid.empty()) return nullptr;
     if (kind == UserObject::kWindowStation) {
-        return GrantOn<HWINSTA, StationCloser>(
-            OpenWindowStationA(name.c_str(), FALSE, kDaclRights), sid);
+        return GrantOn<HWINSTA, StationCloser>(OpenWindowStationA(name.c_str(), FALSE, kDaclRights),
+                                               sid);
     }
-    return GrantOn<HDESK, DesktopCloser>(OpenDesktopA(name.c_str(), 0, FALSE, kDaclRights),
-                                              sid);
+    return GrantOn<HDESK, DesktopCloser>(OpenDesktopA(name.c_str(), 0, FALSE, kDaclRights), sid);
 }
 
 DWORD WindowsUserLogon::StartProcess(HANDLE token, std::string& command_line, DWORD flags,
                                      void* environment, STARTUPINFOA& startup,
-                                            PROCESS_INFORMATION& process) {
+                                     PROCESS_INFORMATION& process) {
     if (CreateProcessAsUserA(token, nullptr, command_line.data(), nullptr, nullptr, FALSE, flags,
                              environment, nullptr, &startup, &process)) {
         return 0;
