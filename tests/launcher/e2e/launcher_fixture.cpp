@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -208,7 +208,11 @@ RunResult FinishLauncher(RunningLauncher* running) {
         if ((ended && now() - ended_at > 30) || now() > 120) break;
         Sleep(10);
     }
-    WaitForSingleObject(running->process.hProcess, 0);
+    // The pipe may close before the process's end is seen: its end is still waited for, so
+    // that `seconds` is the launcher's run time and never 0.
+    if (!ended && WaitForSingleObject(running->process.hProcess, 30000) == WAIT_OBJECT_0) {
+        result.seconds = now();
+    }
     DWORD code = 0;
     GetExitCodeProcess(running->process.hProcess, &code);
     result.exit_code = static_cast<int>(code);
