@@ -96,3 +96,16 @@ std::string ExtractPathPart(std::string_view path, std::int32_t mode) {
     if (mode < 0 || static_cast<std::size_t>(mode) >= kModes.size()) return std::string(path);
     return kModes[static_cast<std::size_t>(mode)](path);
 }
+
+bool IsRelativeInside(std::string_view path) {
+    if (path.empty() || path.front() == '\\' || path.front() == '/' ||
+        path.find(':') != std::string_view::npos) {
+        return false;
+    }
+    while (true) {
+        const std::size_t end = path.find_first_of("\\/");
+        if (path.substr(0, end) == "..") return false;
+        if (end == std::string_view::npos) return true;
+        path.remove_prefix(end + 1);
+    }
+}

@@ -17,6 +17,10 @@ std::string_view ExtensionOf(std::string_view path);
 // and share ("\\server\share") of a path that begins with two backslashes; otherwise empty.
 std::string_view DriveOf(std::string_view path);
 
+// Whether `path`, appended to a folder, names something inside it: not empty, no drive or other
+// colon, not rooted ("\" or "/" first) and no ".." element (with either separator).
+bool IsRelativeInside(std::string_view path);
+
 // The text with "\" appended unless it already ends in one; an empty text stays empty.
 std::string WithTrailingBackslash(std::string_view text);
 // Every pair of consecutive backslashes replaced by one, scanning from the left without

@@ -6,14 +6,6 @@
 #include "control_preparation.h"
 #include "path_parts.h"
 
-namespace {
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-}  // namespace
-
 DialogRuntime::DialogRuntime(DialogServices services) : services_(services) {}
 
 DialogRuntime::~DialogRuntime() = default;
@@ -64,16 +56,7 @@ void DialogRuntime::CheckInsideDialogsFolder(const std::string& path) const {
         }
         rest.remove_prefix(folder_slash_.size());
     }
-    if (rest.empty() || IsSeparator(rest.front()) || rest.find(':') != std::string_view::npos) {
-        throw DialogReadError(refused);
-    }
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\\'), rest.find('/'));
-        const std::string_view element = rest.substr(0, end);
-        if (element == "..") throw DialogReadError(refused);
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
+    if (!IsRelativeInside(rest)) throw DialogReadError(refused);
 }
 
 void DialogRuntime::ReadDialogInto(TPoolTemplate& dialog, const std::string& path) {
