@@ -10,6 +10,7 @@
 
 #include "handles.h"
 #include "locale_text.h"
+#include "plugin_guard.h"
 
 namespace {
 
@@ -53,11 +54,21 @@ std::u16string HelpFolder(ITypeLib& library) {
 bool RegisterTypeLibrary(const std::string& path, bool install) {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     std::u16string wide_path = AnsiToUtf16(path);
-    ITypeLib* raw = nullptr;
-    if (FAILED(LoadTypeLib(reinterpret_cast<LPCOLESTR>(wide_path.c_str()), &raw)) || !raw) {
-        return false;
-    }
-    const ComOwner<ITypeLib> library(raw);
+    // Loaded under the guard: a damaged file must give false, and Wine's reader stops at a
+    // breakpoint on some (a header with the right magic whose offsets lie beyond the end).
+    struct Load {
+        const std::u16string& path;
+        ITypeLib* library = nullptr;
+        HRESULT result = E_FAIL;
+    } load{wide_path};
+    const GuardedRun run = RunGuarded(
+        [](void* context) {
+            auto& call = *static_cast<Load*>(context);
+            call.result = LoadTypeLib(reinterpret_cast<LPCOLESTR>(call.path.c_str()), &call.library);
+        },
+        &load);
+    if (!run.completed || FAILED(load.result) || !load.library) return false;
+    const ComOwner<ITypeLib> library(load.library);
     TLIBATTR* attributes = nullptr;
     if (FAILED(library->GetLibAttr(&attributes)) || !attributes) return false;
     const TLIBATTR identity = *attributes;
@@ -98,8 +109,20 @@ bool CallRegistrationEntry(const std::string& path, bool install) {
     if (!library) return false;
     const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(
         GetProcAddress(library.get(), install ? "DllRegisterServer" : "DllUnregisterServer")));
-    // On every failure the owner frees the library again.
-    if (!entry || entry() != S_OK) return false;
+    if (!entry) return false;
+    // Called under the guard: a library that breaks down in its registration gives false instead
+    // of ending the setup. On every failure the owner frees the library again.
+    struct Call {
+        Entry entry;
+        HRESULT result = E_FAIL;
+    } call{entry};
+    const GuardedRun run = RunGuarded(
+        [](void* context) {
+            auto& registration = *static_cast<Call*>(context);
+            registration.result = registration.entry();
+        },
+        &call);
+    if (!run.completed || call.result != S_OK) return false;
     // A registered library stays loaded for the rest of the run.
     library.release();
     return true;

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_access_windows.h"
@@ -27,7 +28,7 @@ using registerprobe::kMarkerKey;
 using registerprobe::kTypeLibraryKey;
 using registerprobe::StringValue;
 // The system kind of the type library widl built for this build's architecture.
-constexpr char kSystemKind[] = sizeof(void*) == 8 ? "win64" : "win32";
+constexpr const char* kSystemKind = sizeof(void*) == 8 ? "win64" : "win32";
 
 // Copies a file of the build; a library that an earlier test of this process left loaded (it was
 // registered) stays as it is, since it cannot be replaced.
@@ -59,8 +60,13 @@ class LibraryRegistration : public ::testing::Test {
         ASSERT_TRUE(Copy(built + "register_probe.tlb", folder_ + "probe.tlb"));
         ASSERT_TRUE(Copy(built + "register_probe_program.exe", Program()));
         DeleteFileA((Program() + ".args").c_str());
-        ASSERT_TRUE(WriteText(folder_ + "garbage.dll", "MZ but no image at all"));
-        ASSERT_TRUE(WriteText(folder_ + "garbage.tlb", "MSFT and then nothing of a type library"));
+        // Wine keeps a damaged type library open after its reader gave up on it: a file that
+        // an earlier test of this process read stays as it is.
+        for (const auto& [name, text] : {std::pair{"garbage.dll", "MZ but no image at all"},
+                                         {"garbage.tlb", "MSFT and then nothing of a type library"}}) {
+            ASSERT_TRUE(WriteText(folder_ + name, text) || programtest::Exists(folder_ + name))
+                << name;
+        }
     }
     void TearDown() override { Clean(); }
 
