@@ -4,6 +4,7 @@
 
 #include "integer_text.h"
 #include "script_error.h"
+#include "source_tags.h"
 #include "translated_parameter.h"
 #include "variable_store.h"
 
@@ -32,6 +33,14 @@ std::int32_t IntegerOrScriptError(std::string_view text) {
     const std::optional<std::int32_t> value = ParseIntegerText(text);
     if (!value) throw ScriptError("'" + std::string(text) + "' is not a valid integer value");
     return *value;
+}
+
+void AssignAsWritten(RunContext& run, const Statement& statement, int number,
+                     std::string_view value) {
+    const std::string& name = Parameter(run, statement, number);
+    const std::string tag = ActionTag(statement.Command);
+    run.store.Define(name, tag);
+    run.store.Assign(name, std::string(value), tag);
 }
 
 bool LanguageInEffect(const RunContext& run) {

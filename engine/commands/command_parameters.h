@@ -27,6 +27,11 @@ bool LanguageInEffect(const RunContext& run);
 // (TranslatedParameter), expanded again; otherwise the text itself.
 std::string Translated(RunContext& run, std::string text, std::string_view key, int number = 1);
 
+// Defines the variable that parameter `number` names as written and assigns the value, with the
+// command's action tag.
+void AssignAsWritten(RunContext& run, const Statement& statement, int number,
+                     std::string_view value);
+
 // Declares the variable, upper-cased and empty, when no variable of that name exists.
 void DeclareWhenMissing(RunContext& run, std::string_view name, std::string_view tag);
 

@@ -21,7 +21,9 @@ void FetchMedia(RunContext& run, const Statement& statement) {
     throw MediaMissing{};
 }
 
-BranchOutcome Record(RunContext& run, const Statement& statement) {
+}  // namespace
+
+BranchOutcome RecordChange(RunContext& run, const Statement& statement) {
     const RecordingRow& row = *FindRecording(statement.Command);
     if (!row.media_fetch) {
         run.recorder.RecordStatement(statement, row);
@@ -35,11 +37,10 @@ BranchOutcome Record(RunContext& run, const Statement& statement) {
     return BranchOutcome::kContinue;
 }
 
-}  // namespace
-
 std::vector<NamedBranch> InstallRecordCommandBranches() {
     return {
-        {"Install Files", Record},   {"Install Assembly", Record}, {"Install ODBC Driver", Record},
-        {"Create ODBC DSN", Record}, {"Create File Type", Record},
+        {"Install Files", RecordChange},       {"Install Assembly", RecordChange},
+        {"Install ODBC Driver", RecordChange}, {"Create ODBC DSN", RecordChange},
+        {"Create File Type", RecordChange},
     };
 }

@@ -16,3 +16,8 @@
 // the current dialog window (nothing is shown in a silent run), and the run ends; the
 // activation property then stays recorded, the parameter properties are not.
 std::vector<NamedBranch> InstallRecordCommandBranches();
+
+// The branch of each of these commands, and of the other queued commands that fetch their
+// media the same way ("Install Service", and "Control Service" without a fetch): the command's
+// row of the recording table, recorded with the media fetch when the row asks for it.
+BranchOutcome RecordChange(RunContext& run, const Statement& statement);

@@ -1,12 +1,15 @@
 #include "process_commands.h"
 
 #include <string>
+#include <string_view>
 
 #include "ascii_case.h"
 #include "command_parameters.h"
+#include "install_record_commands.h"
 #include "path_parts.h"
 #include "program_access.h"
-#include "source_tags.h"
+#include "registry_access.h"
+#include "runner_platform.h"
 
 namespace {
 
@@ -15,13 +18,26 @@ constexpr BranchOutcome kContinue = BranchOutcome::kContinue;
 // Terminate Program's number of passes over the window list.
 constexpr int kTerminatePasses = 10;
 
-// Defines the variable named as written and assigns the value.
-void WriteResult(RunContext& run, const Statement& statement, int number,
-                 std::string_view value) {
-    const std::string& name = Parameter(run, statement, number);
-    const std::string tag = ActionTag(statement.Command);
-    run.store.Define(name, tag);
-    run.store.Assign(name, std::string(value), tag);
+// The way Register Library registers a file: by its extension, ignoring the case of A to Z.
+LibraryKind LibraryKindOf(std::string_view path) {
+    const std::string_view extension = ExtensionOf(path);
+    if (EqualsIgnoringAsciiCase(extension, ".TLB")) return LibraryKind::kTypeLibrary;
+    if (EqualsIgnoringAsciiCase(extension, ".EXE")) return LibraryKind::kServerProgram;
+    return LibraryKind::kEntryPoints;
+}
+
+BranchOutcome RegisterLibrary(RunContext& run, const Statement& statement) {
+    const auto redirection = run.platform.GuardRedirection(run.session.platform_mode);
+    const auto view = run.registry.GuardView(run.session.platform_mode);
+    const std::string path = run.store.PathNormalise(Parameter(run, statement, 1));
+    const bool install = VariableStore::Truth(Parameter(run, statement, 2));
+    // An empty path names no library; it is not handed to the system's library search.
+    const bool done =
+        !path.empty() && run.programs.RegisterLibrary(LibraryKindOf(path), path, install);
+    if (!Parameter(run, statement, 3).empty()) {
+        AssignAsWritten(run, statement, 3, done ? "TRUE" : "FALSE");
+    }
+    return kContinue;
 }
 
 BranchOutcome CheckProcess(RunContext& run, const Statement& statement) {
@@ -33,7 +49,7 @@ BranchOutcome CheckProcess(RunContext& run, const Statement& statement) {
             break;
         }
     }
-    WriteResult(run, statement, 2, running ? "TRUE" : "FALSE");
+    AssignAsWritten(run, statement, 2, running ? "TRUE" : "FALSE");
     return kContinue;
 }
 
@@ -60,7 +76,7 @@ BranchOutcome TerminateProgram(RunContext& run, const Statement& statement) {
 BranchOutcome CheckService(RunContext& run, const Statement& statement) {
     const std::string name = run.store.Expand(Parameter(run, statement, 1));
     const std::string computer = run.store.Expand(Parameter(run, statement, 2));
-    WriteResult(run, statement, 3, ServiceStateWord(run.programs.ServiceState(computer, name)));
+    AssignAsWritten(run, statement, 3, ServiceStateWord(run.programs.ServiceState(computer, name)));
     return kContinue;
 }
 
@@ -77,8 +93,8 @@ std::string_view ServiceStateWord(std::optional<std::uint32_t> state) {
 
 std::vector<NamedBranch> ProcessCommandBranches() {
     return {
-        {"Check Process", CheckProcess},
-        {"Terminate Program", TerminateProgram},
-        {"Check Service", CheckService},
+        {"Register Library", RegisterLibrary},   {"Check Process", CheckProcess},
+        {"Terminate Program", TerminateProgram}, {"Check Service", CheckService},
+        {"Control Service", RecordChange},       {"Install Service", RecordChange},
     };
 }

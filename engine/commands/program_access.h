@@ -6,8 +6,15 @@
 #include <string_view>
 #include <vector>
 
-// What the process, window and service commands ask of the system: the running processes, the
-// top-level windows, and the state of services.
+// What the library, process, window and service commands ask of the system: the registration
+// of libraries, the running processes, the top-level windows, and the state of services.
+
+// How Register Library registers a file, chosen by its extension.
+enum class LibraryKind {
+    kTypeLibrary,    // ".TLB": the type library's entries
+    kServerProgram,  // ".EXE": the program started with "/regserver" or "/unregserver"
+    kEntryPoints,    // any other file: its DllRegisterServer or DllUnregisterServer
+};
 
 // A top-level window as Terminate Program sees it: its class name and text (each read into a
 // buffer of 260 characters), and whether it belongs to the engine's own process.
@@ -23,6 +30,17 @@ struct TopLevelWindow {
 class ProgramAccess {
   public:
     virtual ~ProgramAccess() = default;
+
+    // Registers (`install`) or unregisters the library, between OleInitialize and
+    // OleUninitialize; true when that succeeded:
+    // - a type library: false for a missing file; the library is loaded, and either registered
+    //   with its help file's folder as help folder, or its entries are removed by its GUID,
+    //   version, locale and system kind;
+    // - a server program: true when the program, its quoted path followed by " /regserver" or
+    //   " /unregserver" as its command line, started (it is not waited for);
+    // - entry points: the library is loaded and the export called; true when it returns S_OK,
+    //   and the library then stays loaded; on every failure it is freed again.
+    virtual bool RegisterLibrary(LibraryKind kind, const std::string& path, bool install) = 0;
 
     // The executable names of the running processes, as a process snapshot gives them (a file
     // name, or a path on some systems); empty when no snapshot can be taken.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "command_parameters.h"
-#include "source_tags.h"
 
 namespace {
 
@@ -19,11 +18,8 @@ void StoreScriptProgress(RunContext& run) {
 
 // Defines the variable named as written (when the parameter is not empty) and assigns the code.
 void WriteExitCode(RunContext& run, const Statement& statement, int number, std::int32_t code) {
-    const std::string& name = Parameter(run, statement, number);
-    if (name.empty()) return;
-    const std::string tag = ActionTag(statement.Command);
-    run.store.Define(name, tag);
-    run.store.Assign(name, std::to_string(code), tag);
+    if (Parameter(run, statement, number).empty()) return;
+    AssignAsWritten(run, statement, number, std::to_string(code));
 }
 
 // The redirection guard of the platform mode, made on the thread that calls it.

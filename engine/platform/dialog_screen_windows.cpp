@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "control_window.h"
+#include "handles.h"
 #include "image_list_pool.h"
 #include "pool_template.h"
 #include "windows_version.h"
@@ -24,20 +25,6 @@ HWND WindowOf(const DialogControl& control) {
     HWND window = reinterpret_cast<HWND>(control.WindowHandle());
     return window != nullptr && IsWindow(window) ? window : nullptr;
 }
-
-// OLE for one folder browser call, released only when this call initialised it.
-class OleForCall {
-  public:
-    OleForCall() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
-    ~OleForCall() {
-        if (initialised_) OleUninitialize();
-    }
-    OleForCall(const OleForCall&) = delete;
-    OleForCall& operator=(const OleForCall&) = delete;
-
-  private:
-    bool initialised_;
-};
 
 struct FreeItemList {
     void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
@@ -209,7 +196,7 @@ bool WindowsDialogScreen::AskYesNo(const TPoolTemplate& owner, const std::string
 }
 
 std::optional<std::string> WindowsDialogScreen::BrowseForFolder(const TPoolTemplate& owner) {
-    const OleForCall ole;
+    const OleScope ole;
     char display_name[MAX_PATH] = {};
     BROWSEINFOA info{};
     info.hwndOwner = DialogWindow(owner);

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 #include <windows.h>
+#include <ole2.h>
 
 #include <memory>
 
@@ -21,6 +22,28 @@ struct CloseFindHandle {
 };
 // An open search (FindFirstFileA).
 using FindHandle = std::unique_ptr<void, CloseFindHandle>;
+
+struct FreeLibraryModule {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+// A library loaded with LoadLibraryA, freed when it goes unless released.
+using LibraryModule = std::unique_ptr<HINSTANCE__, FreeLibraryModule>;
+
+// OLE for one call (OleInitialize), uninitialised when it goes only when this scope initialised
+// it (S_OK, or S_FALSE on a thread that had it already); a thread in another apartment mode keeps
+// its own.
+class OleScope {
+  public:
+    OleScope() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~OleScope() {
+        if (initialised_) OleUninitialize();
+    }
+    OleScope(const OleScope&) = delete;
+    OleScope& operator=(const OleScope&) = delete;
+
+  private:
+    bool initialised_;
+};
 
 // An owned reference to a COM interface, released when it goes.
 struct ReleaseInterface {

@@ -13,8 +13,9 @@
 //   thread's exception list around the call; its handler unwinds the frames above it (RtlUnwind)
 //   and jumps back into this function with __builtin_longjmp.
 // Only one guarded function may exist in this file: the labels of the x86-64 scope are fixed.
-// CallRunTimeExecute sets the abort trap (abort_trap.h) around the guarded function, so that a
-// library ending itself through abort() raises an exception that this guard catches.
+// It runs a body over a context; RunGuarded sets the abort trap (abort_trap.h) around it, so that
+// a library ending itself through abort() raises an exception that this guard catches, and
+// CallRunTimeExecute runs the plug-in call as such a body.
 
 namespace {
 
@@ -41,10 +42,7 @@ extern "C" LONG PluginGuardFilter(EXCEPTION_POINTERS* pointers, void*) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-static __attribute__((noinline)) GuardedCall GuardedRunTimeExecute(
-    RunTimeExecuteFunction function, HWND window, const char* variables, const char* data,
-    PluginProgressCallback progress, std::int32_t* slot, char* buffer) {
-    volatile std::int32_t result = -1;
+static __attribute__((noinline)) GuardedRun GuardedBody(void (*body)(void*), void* context) {
     volatile bool completed = false;
     g_last_code = 0;
     __asm__ __volatile__(
@@ -56,14 +54,13 @@ static __attribute__((noinline)) GuardedCall GuardedRunTimeExecute(
         ".Lplugin_guard_end\n"
         "\t.text\n" ::
             : "memory");
-    result = function(window, variables, data, progress, slot, buffer);
+    body(context);
     completed = true;
     __asm__ __volatile__("\tnop\n.Lplugin_guard_end:\n\tnop\n" ::: "memory");
-    GuardedCall call;
-    call.completed = completed;
-    call.result = completed ? result : -1;
-    call.exception_code = completed ? 0 : g_last_code;
-    return call;
+    GuardedRun run;
+    run.completed = completed;
+    run.exception_code = completed ? 0 : g_last_code;
+    return run;
 }
 
 #elif defined(__i386__)
@@ -102,12 +99,9 @@ void SetRegistrationHead(EXCEPTION_REGISTRATION_RECORD* head) {
 
 }  // namespace
 
-static __attribute__((noinline)) GuardedCall GuardedRunTimeExecute(
-    RunTimeExecuteFunction function, HWND window, const char* variables, const char* data,
-    PluginProgressCallback progress, std::int32_t* slot, char* buffer) {
+static __attribute__((noinline)) GuardedRun GuardedBody(void (*body)(void*), void* context) {
     // Set before __builtin_setjmp and only read after it: needs no volatile.
     GuardRegistration guard{};
-    volatile std::int32_t result = -1;
     volatile bool completed = false;
     g_last_code = 0;
     GuardRegistration* registration = &guard;
@@ -115,24 +109,48 @@ static __attribute__((noinline)) GuardedCall GuardedRunTimeExecute(
     registration->record.Handler = PluginGuardHandler;
     if (__builtin_setjmp(registration->resume) == 0) {
         SetRegistrationHead(&registration->record);
-        result = function(window, variables, data, progress, slot, buffer);
+        body(context);
         completed = true;
     }
     SetRegistrationHead(registration->record.Next);
-    GuardedCall call;
-    call.completed = completed;
-    call.result = completed ? result : -1;
-    call.exception_code = completed ? 0 : g_last_code;
-    return call;
+    GuardedRun run;
+    run.completed = completed;
+    run.exception_code = completed ? 0 : g_last_code;
+    return run;
 }
 
 #else
 #error "the plug-in guard is written for x86 and x86-64"
 #endif
 
+GuardedRun RunGuarded(void (*body)(void*), void* context) {
+    const AbortTrap trap;
+    return GuardedBody(body, context);
+}
+
 GuardedCall CallRunTimeExecute(RunTimeExecuteFunction function, HWND window, const char* variables,
                                const char* data, PluginProgressCallback progress,
                                std::int32_t* slot, char* buffer) {
-    const AbortTrap trap;
-    return GuardedRunTimeExecute(function, window, variables, data, progress, slot, buffer);
+    struct Arguments {
+        RunTimeExecuteFunction function;
+        HWND window;
+        const char* variables;
+        const char* data;
+        PluginProgressCallback progress;
+        std::int32_t* slot;
+        char* buffer;
+        std::int32_t result;
+    } arguments{function, window, variables, data, progress, slot, buffer, -1};
+    const GuardedRun run = RunGuarded(
+        [](void* context) {
+            auto& call = *static_cast<Arguments*>(context);
+            call.result = call.function(call.window, call.variables, call.data, call.progress,
+                                        call.slot, call.buffer);
+        },
+        &arguments);
+    GuardedCall call;
+    call.completed = run.completed;
+    call.result = run.completed ? arguments.result : -1;
+    call.exception_code = run.exception_code;
+    return call;
 }

@@ -21,6 +21,18 @@ using RunTimeExecuteFunction = std::int32_t(__stdcall*)(HWND window, const char*
                                                         PluginProgressCallback progress,
                                                         std::int32_t* slot, char* buffer);
 
+struct GuardedRun {
+    bool completed = false;            // the body returned; otherwise an exception escaped it
+    std::uint32_t exception_code = 0;  // the structured exception that escaped, when not completed
+};
+
+// Runs body(context) once under the guard that CallRunTimeExecute describes below: a structured
+// exception that escapes the body (an access violation, the breakpoint of a library that gives
+// up, abort()) ends the body and is reported instead of reaching the engine's own handlers. For
+// calls into code that reads untrusted files or comes from elsewhere: a plug-in, a library's
+// registration entry, a damaged type library.
+GuardedRun RunGuarded(void (*body)(void*), void* context);
+
 struct GuardedCall {
     bool completed = false;            // the call returned; otherwise an exception escaped it
     std::int32_t result = -1;          // what it returned, when completed

@@ -2,8 +2,14 @@
 
 #include "program_access.h"
 
-// The processes, top-level windows and services of the process commands on Windows.
+// The libraries, processes, top-level windows and services of the process commands on Windows.
 //
+// Libraries are registered between OleInitialize and OleUninitialize: a type library with
+// LoadTypeLib, its attributes and RegisterTypeLib (help folder: the folder of the help file that
+// GetDocumentation names) or UnRegisterTypeLib looked up in oleaut32 by name; a server program
+// with CreateProcessA (inherited handles, not waited for, both handles closed); any other file
+// with LoadLibraryA and its DllRegisterServer or DllUnregisterServer export, freed unless that
+// returned S_OK.
 // Processes come from a Toolhelp process snapshot (CreateToolhelp32Snapshot with
 // TH32CS_SNAPPROCESS, walked with Process32First and Process32Next over an entry of the build's
 // own sizeof(PROCESSENTRY32), so that the 64-bit build's walk works too). Windows are walked from
@@ -13,6 +19,7 @@
 // OpenServiceA (SERVICE_QUERY_STATUS) and QueryServiceStatus.
 class WindowsProgramAccess : public ProgramAccess {
   public:
+    bool RegisterLibrary(LibraryKind kind, const std::string& path, bool install) override;
     std::vector<std::string> ProcessExecutables() override;
     std::vector<TopLevelWindow> TopLevelWindows() override;
     void PostCancelAndClose(std::uintptr_t window) override;

@@ -181,6 +181,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kInstaller,
     F::kMessageBoxAndEndings,
     F::kScheduledTasks,
+    F::kPrograms,
     F::kProgramRuns,
     F::kServerAccess,
 };

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "program_access_windows.h"
 #include "program_run_support.h"
 #include "runner_fixture.h"
+#include "test_service_control.h"
 
 namespace {
 
@@ -23,86 +23,13 @@ using runnertest::RunFixture;
 using runnertest::ScriptErrors;
 
 const std::vector<std::string> kNoErrors;
-constexpr char kService[] = "QorTestService";
-constexpr char kServiceProgram[] = "qor_test_service.exe";
+using servicetest::kService;
+using servicetest::Service;
+using servicetest::WaitForState;
 
-struct CloseService {
-    void operator()(SC_HANDLE handle) const { CloseServiceHandle(handle); }
-};
-using Service = std::unique_ptr<SC_HANDLE__, CloseService>;
-
-Service Manager() {
-    return Service(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
-}
-
-// The service's state (0 when it cannot be read).
-DWORD StateOf(SC_HANDLE service) {
-    SERVICE_STATUS status{};
-    return QueryServiceStatus(service, &status) ? status.dwCurrentState : 0;
-}
-
-// Waits up to ten seconds for the service to reach the state.
-bool WaitForState(SC_HANDLE service, DWORD state) {
-    for (int tries = 0; tries < 200; ++tries) {
-        if (StateOf(service) == state) return true;
-        Sleep(50);
-    }
-    return false;
-}
-
-// Starts the service. Wine's service manager gives a new service process a few seconds to
-// connect. In a new prefix, while the machine is loaded, starts keep failing (measured: 1055,
-// then 1053 after ten seconds, for about a minute) until the prefix has settled; the build
-// prefix, once warm, starts the service at once. So a start that timed out is tried again, for
-// at most two minutes.
-bool Start(SC_HANDLE service) {
-    const ULONGLONG give_up = GetTickCount64() + 120000;
-    while (GetTickCount64() < give_up) {
-        if (StartServiceA(service, 0, nullptr)) return true;
-        const DWORD error = GetLastError();
-        if (error == ERROR_SERVICE_ALREADY_RUNNING) return true;
-        if (error != ERROR_SERVICE_REQUEST_TIMEOUT && error != ERROR_SERVICE_DATABASE_LOCKED) {
-            ADD_FAILURE() << "StartServiceA " << error;
-            return false;
-        }
-        Sleep(1000);
-    }
-    ADD_FAILURE() << "StartServiceA timed out for two minutes";
-    return false;
-}
-
-// Stops the named service when it runs and deletes it.
-void RemoveService(SC_HANDLE manager, const char* name) {
-    const Service service(OpenServiceA(manager, name, SERVICE_ALL_ACCESS));
-    if (!service) return;
-    SERVICE_STATUS status{};
-    if (StateOf(service.get()) != SERVICE_STOPPED) {
-        ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
-        WaitForState(service.get(), SERVICE_STOPPED);
-    }
-    DeleteService(service.get());
-}
-
-class ServiceCommands : public ::testing::Test {
+class ServiceCommands : public servicetest::ServiceTest {
   protected:
-    void SetUp() override {
-        manager_ = Manager();
-        ASSERT_TRUE(manager_) << GetLastError();
-        RemoveService(manager_.get(), kService);
-    }
-    void TearDown() override {
-        if (manager_) RemoveService(manager_.get(), kService);
-    }
-
-    Service Install() {
-        const std::string program = "\"" + programtest::ThisFolder() + kServiceProgram + "\"";
-        Service service(CreateServiceA(manager_.get(), kService, kService, SERVICE_ALL_ACCESS,
-                                       SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                       SERVICE_ERROR_IGNORE, program.c_str(), nullptr, nullptr,
-                                       nullptr, nullptr, nullptr));
-        EXPECT_TRUE(service) << "CreateServiceA " << GetLastError();
-        return service;
-    }
+    Service Install() { return servicetest::Install(manager_.get(), programtest::ThisFolder()); }
 
     // What Check Service and Check Process answer in one run.
     struct Answers {
@@ -120,8 +47,6 @@ class ServiceCommands : public ::testing::Test {
         return {fixture.Value("STATE").value_or("<none>"),
                 fixture.Value("PROCESS").value_or("<none>")};
     }
-
-    Service manager_;
 };
 
 TEST_F(ServiceCommands, FollowTheServiceThroughItsStates) {
@@ -130,7 +55,7 @@ TEST_F(ServiceCommands, FollowTheServiceThroughItsStates) {
     ASSERT_TRUE(service);
     EXPECT_EQ(Check().service, "STOPPED");
 
-    ASSERT_TRUE(Start(service.get()));
+    ASSERT_TRUE(servicetest::Start(service.get()));
     ASSERT_TRUE(WaitForState(service.get(), SERVICE_RUNNING));
     const Answers running = Check();
     EXPECT_EQ(running.service, "RUNNING");

@@ -490,9 +490,7 @@ TEST(VariableCommands, FailuresThatEndTheRun) {
 
 TEST(BuiltCommandBranches, EveryCommandOfABuiltFamilyHasABranch) {
     // Commands built ahead of the rest of their family.
-    const std::set<std::string_view> ahead = {"Display Dialog", "Hide Dialog", "Run Program",
-                                              "Check Process", "Terminate Program",
-                                              "Check Service"};
+    const std::set<std::string_view> ahead = {"Display Dialog", "Hide Dialog"};
     const CommandBranches branches = BuiltCommandBranches();
     for (const CommandRow& row : CommandTable()) {
         const bool needs_branch = (IsFamilyBuilt(row.family) || ahead.count(row.name) != 0) &&

@@ -4,6 +4,10 @@
 // `services` maps "computer|name" to a state (a missing entry cannot be reached). Windows are
 // `windows` in list order; each PostCancelAndClose is recorded and, for a window listed in
 // `closing`, removes it from the list (a window that obeys WM_CLOSE), while other windows stay.
+// Library registrations are recorded as "kind|path|install" (kind: "type", "program", "entry";
+// install: 1 or 0) with the redirection guards of `platform_guards` and registry-view guards of
+// `view_guards` held at the call (when those counters are set); those of a path listed in
+// `registering` succeed.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_access.h"
@@ -26,6 +31,20 @@ class FakeProgramAccess : public ProgramAccess {
     std::set<std::uintptr_t> closing;
     std::vector<std::uintptr_t> closed;  // every window posted to, in order
     int window_walks = 0;
+    std::set<std::string> registering;
+    std::vector<std::string> registrations;
+    const int* platform_guards = nullptr;
+    const int* view_guards = nullptr;
+    std::vector<std::pair<int, int>> guards_by_registration;  // (redirection, view)
+
+    bool RegisterLibrary(LibraryKind kind, const std::string& path, bool install) override {
+        constexpr const char* kKinds[] = {"type", "program", "entry"};
+        registrations.push_back(std::string(kKinds[static_cast<int>(kind)]) + "|" + path + "|" +
+                                (install ? "1" : "0"));
+        guards_by_registration.emplace_back(platform_guards ? *platform_guards : -1,
+                                            view_guards ? *view_guards : -1);
+        return registering.count(path) != 0;
+    }
 
     std::vector<std::string> ProcessExecutables() override { return executables; }
 

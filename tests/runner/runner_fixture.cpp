@@ -302,6 +302,8 @@ std::string FakePlugins::Execute(const PluginCall& call) {
 RunFixture::RunFixture() : branches(BuiltCommandBranches()) {
     server.platform_guards = &platform.guards_held;
     server.view_guards = &registry.views_held;
+    programs.platform_guards = &platform.guards_held;
+    programs.view_guards = &registry.views_held;
     session.support_folder = kSupport;
     session.data_folder = "C:\\setup\\data\\";
     session.bootstrap_data_folder = "C:\\setup\\data\\";

@@ -275,7 +275,12 @@ class RecordingSteps : public SessionSteps {
     }
     void HideTrayIcon(RunContext&) override { calls.push_back("HideTrayIcon"); }
     void FreeDialogs(RunContext&) override { calls.push_back("FreeDialogs"); }
-    void WriteInstanceData(RunContext&) override { calls.push_back("WriteInstanceData"); }
+    // The installer property table as the run ended (what no session took).
+    std::vector<InstallerPropertyTable::Pair> final_properties;
+    void WriteInstanceData(RunContext& run) override {
+        calls.push_back("WriteInstanceData");
+        final_properties = run.property_table.Pairs();
+    }
 };
 
 class RunFixture {
