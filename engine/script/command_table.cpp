@@ -183,6 +183,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kScheduledTasks,
     F::kProgramRuns,
     F::kServerAccess,
+    F::kSystemQueries,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;
