@@ -4,6 +4,8 @@
 // After <windows.h>, which it needs.
 #include <sddl.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 

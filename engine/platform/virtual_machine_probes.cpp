@@ -20,69 +20,41 @@ extern const char kVirtualPcInstruction[] asm("qor_virtual_pc_probe_instruction"
 extern const char kVirtualPcResume[] asm("qor_virtual_pc_probe_refused");
 }
 
+// EBX is kept by the caller's convention in both builds: the VMware probe saves its full width.
 #if defined(__x86_64__)
-asm(R"(
-    .text
-    .globl qor_vmware_probe
-    .globl qor_vmware_probe_in
-    .globl qor_vmware_probe_after
-qor_vmware_probe:
-    pushq %rbx
-    movl $0x564D5868, %eax
-    xorl %ebx, %ebx
-    movl $10, %ecx
-    movl $0x5658, %edx
-qor_vmware_probe_in:
-    inl %dx, %eax
-qor_vmware_probe_after:
-    movl %ebx, %eax
-    popq %rbx
-    ret
-
-    .globl qor_virtual_pc_probe
-    .globl qor_virtual_pc_probe_instruction
-    .globl qor_virtual_pc_probe_refused
-qor_virtual_pc_probe:
-    xorl %eax, %eax
-qor_virtual_pc_probe_instruction:
-    .byte 0x0F, 0x3F, 0x07, 0x0B
-    movl $1, %eax
-qor_virtual_pc_probe_refused:
-    ret
-)");
+#define QOR_PROBE_SAVED "%rbx"
 #elif defined(__i386__)
-asm(R"(
-    .text
-    .globl qor_vmware_probe
-    .globl qor_vmware_probe_in
-    .globl qor_vmware_probe_after
-qor_vmware_probe:
-    pushl %ebx
-    movl $0x564D5868, %eax
-    xorl %ebx, %ebx
-    movl $10, %ecx
-    movl $0x5658, %edx
-qor_vmware_probe_in:
-    inl %dx, %eax
-qor_vmware_probe_after:
-    movl %ebx, %eax
-    popl %ebx
-    ret
-
-    .globl qor_virtual_pc_probe
-    .globl qor_virtual_pc_probe_instruction
-    .globl qor_virtual_pc_probe_refused
-qor_virtual_pc_probe:
-    xorl %eax, %eax
-qor_virtual_pc_probe_instruction:
-    .byte 0x0F, 0x3F, 0x07, 0x0B
-    movl $1, %eax
-qor_virtual_pc_probe_refused:
-    ret
-)");
+#define QOR_PROBE_SAVED "%ebx"
 #else
 #error "the virtual machine probes are written for x86 and x64"
 #endif
+
+asm(".text\n"
+    ".globl qor_vmware_probe\n"
+    ".globl qor_vmware_probe_in\n"
+    ".globl qor_vmware_probe_after\n"
+    "qor_vmware_probe:\n"
+    "    push " QOR_PROBE_SAVED "\n"
+    "    movl $0x564D5868, %eax\n"
+    "    xorl %ebx, %ebx\n"
+    "    movl $10, %ecx\n"
+    "    movl $0x5658, %edx\n"
+    "qor_vmware_probe_in:\n"
+    "    inl %dx, %eax\n"
+    "qor_vmware_probe_after:\n"
+    "    movl %ebx, %eax\n"
+    "    pop " QOR_PROBE_SAVED "\n"
+    "    ret\n"
+    ".globl qor_virtual_pc_probe\n"
+    ".globl qor_virtual_pc_probe_instruction\n"
+    ".globl qor_virtual_pc_probe_refused\n"
+    "qor_virtual_pc_probe:\n"
+    "    xorl %eax, %eax\n"
+    "qor_virtual_pc_probe_instruction:\n"
+    "    .byte 0x0F, 0x3F, 0x07, 0x0B\n"
+    "    movl $1, %eax\n"
+    "qor_virtual_pc_probe_refused:\n"
+    "    ret\n");
 
 namespace {
 

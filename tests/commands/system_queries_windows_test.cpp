@@ -157,22 +157,23 @@ TEST(SystemQueriesOnWine, VirtualMachineProbesAnswerNoAndTheProcessLives) {
     EXPECT_EQ(run.Value("AFTER"), "alive");
 }
 
-// An exception elsewhere while no probe runs still reaches its own handler: the probes' handler
-// is gone, and it never took exceptions of other addresses.
+LONG test_exceptions_seen = 0;
+
+LONG CALLBACK CountTestException(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode != 0xE0000001) return EXCEPTION_CONTINUE_SEARCH;
+    ++test_exceptions_seen;
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// An exception elsewhere after a probe still reaches its own handler: the probes' handler is
+// gone, and it never took exceptions of other addresses.
 TEST(SystemQueriesOnWine, OtherExceptionsStillReachTheirHandlers) {
     QueryRun run;
     run.Run("Get System Settings | VMWARE | 70");
-    static LONG seen = 0;
-    void* handler = AddVectoredExceptionHandler(1, [](EXCEPTION_POINTERS* exception) -> LONG {
-        if (exception->ExceptionRecord->ExceptionCode != 0xE0000001) {
-            return EXCEPTION_CONTINUE_SEARCH;
-        }
-        ++seen;
-        return EXCEPTION_CONTINUE_EXECUTION;
-    });
+    void* handler = AddVectoredExceptionHandler(1, CountTestException);
     RaiseException(0xE0000001, 0, 0, nullptr);
     RemoveVectoredExceptionHandler(handler);
-    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(test_exceptions_seen, 1);
 }
 
 TEST(SystemQueriesOnWine, ProcessorAndWow64) {
