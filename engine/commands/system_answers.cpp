@@ -10,7 +10,7 @@ namespace {
 // The build field from which 4.10 of the 9x family is the second edition of Windows 98.
 constexpr std::uint32_t kSecondEditionBuild = 0x040A08AE;
 
-constexpr std::uint32_t kGroupEnabled = 0x00000004;        // SE_GROUP_ENABLED
+constexpr std::uint32_t kGroupEnabled = 0x00000004;         // SE_GROUP_ENABLED
 constexpr std::uint32_t kGroupUseForDenyOnly = 0x00000010;  // SE_GROUP_USE_FOR_DENY_ONLY
 
 struct OsNameRow {
@@ -20,9 +20,9 @@ struct OsNameRow {
     const char* name;
 };
 constexpr OsNameRow kOsNames[] = {
-    {true, 4, 0, "NT4"},   {true, 5, 0, "2000"},  {true, 5, 1, "XP"},
-    {true, 5, 2, "2003"},  {true, 6, 0, "VISTA"}, {false, 4, 0, "95"},
-    {false, 4, 10, "98"},  {false, 4, 11, "98SE"}, {false, 4, 90, "ME"},
+    {true, 4, 0, "NT4"},  {true, 5, 0, "2000"},   {true, 5, 1, "XP"},
+    {true, 5, 2, "2003"}, {true, 6, 0, "VISTA"},  {false, 4, 0, "95"},
+    {false, 4, 10, "98"}, {false, 4, 11, "98SE"}, {false, 4, 90, "ME"},
 };
 
 struct GroupWord {

@@ -11,10 +11,10 @@
 
 // GetVersionExA with an OSVERSIONINFOA record, as Windows reports it.
 struct OsVersionFacts {
-    bool nt_family = false;   // dwPlatformId is VER_PLATFORM_WIN32_NT
-    std::uint32_t major = 0;  // dwMajorVersion
-    std::uint32_t minor = 0;  // dwMinorVersion
-    std::uint32_t build = 0;  // dwBuildNumber, the whole field
+    bool nt_family = false;    // dwPlatformId is VER_PLATFORM_WIN32_NT
+    std::uint32_t major = 0;   // dwMajorVersion
+    std::uint32_t minor = 0;   // dwMinorVersion
+    std::uint32_t build = 0;   // dwBuildNumber, the whole field
     std::string service_pack;  // szCSDVersion
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command_parameters.h"
@@ -47,23 +48,23 @@ constexpr ScreenSize kScreens[] = {
     {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1440}};  // 8 to 12
 constexpr int kColourBits[] = {8, 16, 24, 32};                           // 13 to 16
 // 19 to 26; 23 repeats 19 (the family is not compared).
-constexpr OsThreshold kOsThresholds[] = {{4, 0},  {4, 10}, {4, 11}, {4, 90},
-                                         {4, 0},  {5, 0},  {5, 1},  {5, 2}};
+constexpr OsThreshold kOsThresholds[] = {{4, 0}, {4, 10}, {4, 11}, {4, 90},
+                                         {4, 0}, {5, 0},  {5, 1},  {5, 2}};
 constexpr OsThreshold kVista = {6, 0};  // 69
 // The browser shell's version ("shdocvw.dll"), 37 to 52.
 constexpr FileVersion kShellThresholds[] = {
-    {6, 0, 2800, 1106}, {6, 0, 2600, 0},    {5, 5, 4807, 2300}, {5, 5, 4522, 1800},
-    {5, 5, 4134, 100},  {5, 0, 3502, 5400}, {5, 0, 3314, 2100}, {5, 0, 2919, 6307},
-    {5, 0, 2014, 213},  {4, 72, 3612, 1707}, {4, 72, 3110, 3},  {4, 72, 2106, 7},
-    {4, 71, 1712, 5},   {4, 70, 1300, 0},   {4, 70, 1215, 0},   {4, 70, 1155, 0},
+    {6, 0, 2800, 1106}, {6, 0, 2600, 0},     {5, 5, 4807, 2300}, {5, 5, 4522, 1800},
+    {5, 5, 4134, 100},  {5, 0, 3502, 5400},  {5, 0, 3314, 2100}, {5, 0, 2919, 6307},
+    {5, 0, 2014, 213},  {4, 72, 3612, 1707}, {4, 72, 3110, 3},   {4, 72, 2106, 7},
+    {4, 71, 1712, 5},   {4, 70, 1300, 0},    {4, 70, 1215, 0},   {4, 70, 1155, 0},
 };
 constexpr WebServerVersion kWebServers[] = {{6, 0}, {5, 1}, {5, 0}, {4, 0}, {3, 0}, {2, 0}};  // 53+
-constexpr WebServerVersion kWebServer7 = {7, 0};                                               // 73
+constexpr WebServerVersion kWebServer7 = {7, 0};                                              // 73
 
-constexpr int kScreenWidth = 0;    // SM_CXSCREEN
-constexpr int kScreenHeight = 1;   // SM_CYSCREEN
-constexpr int kTabletPc = 86;      // SM_TABLETPC
-constexpr int kMediaCenter = 87;   // SM_MEDIACENTER
+constexpr int kScreenWidth = 0;           // SM_CXSCREEN
+constexpr int kScreenHeight = 1;          // SM_CYSCREEN
+constexpr int kTabletPc = 86;             // SM_TABLETPC
+constexpr int kMediaCenter = 87;          // SM_MEDIACENTER
 constexpr std::uint8_t kWorkstation = 1;  // VER_NT_WORKSTATION
 
 bool NtFamily(RunContext& run) {
@@ -71,8 +72,8 @@ bool NtFamily(RunContext& run) {
 }
 
 std::string Administrator(RunContext& run, std::size_t) {
-    return Word(IsGroupMember(NtFamily(run), run.system.TokenGroups(),
-                              BuiltinGroup::kAdministrators));
+    return Word(
+        IsGroupMember(NtFamily(run), run.system.TokenGroups(), BuiltinGroup::kAdministrators));
 }
 
 std::string Memory(RunContext& run, std::size_t index) {
@@ -132,24 +133,22 @@ std::string LanguageName(RunContext& run, std::size_t) {
 std::string Registration(RunContext& run, std::size_t index) {
     const char* key = NtFamily(run) ? "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"
                                     : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-    return TextOf(run.registry.ReadValue(Root::kLocalMachine, key,
-                                         index == 0 ? "RegisteredOwner"
-                                                    : "RegisteredOrganization"));
+    return TextOf(run.registry.ReadValue(
+        Root::kLocalMachine, key, index == 0 ? "RegisteredOwner" : "RegisteredOrganization"));
 }
 
 std::string ShellVersion(RunContext& run, std::size_t index) {
-    const FileVersion version = run.platform.FileVersionOf(run.system.SystemFolder() +
-                                                           "shdocvw.dll");
+    const FileVersion version =
+        run.platform.FileVersionOf(run.system.SystemFolder() + "shdocvw.dll");
     return Word(!IsNewerVersion(kShellThresholds[index], version));
 }
 
 bool WebServerReaches(RunContext& run, const WebServerVersion& wanted) {
     const std::string key = "SOFTWARE\\Microsoft\\INetStp";
-    return WebServerAtLeast(run.registry.ReadValueInOwnView(Root::kLocalMachine, key,
-                                                            "MajorVersion"),
-                            run.registry.ReadValueInOwnView(Root::kLocalMachine, key,
-                                                            "MinorVersion"),
-                            wanted.major, wanted.minor);
+    return WebServerAtLeast(
+        run.registry.ReadValueInOwnView(Root::kLocalMachine, key, "MajorVersion"),
+        run.registry.ReadValueInOwnView(Root::kLocalMachine, key, "MinorVersion"), wanted.major,
+        wanted.minor);
 }
 
 std::string WebServer(RunContext& run, std::size_t index) {
@@ -221,8 +220,7 @@ std::string Browser(RunContext& run, std::size_t) {
 }
 
 std::string NoVirtualMachine(RunContext& run, std::size_t) {
-    return Word(!run.system.VmwareBackdoorAnswers() &&
-                !run.system.VirtualPcInstructionCompletes());
+    return Word(!run.system.VmwareBackdoorAnswers() && !run.system.VirtualPcInstructionCompletes());
 }
 
 std::string Architecture(RunContext& run, std::size_t) {
@@ -237,16 +235,35 @@ struct SettingRow {
 
 // One row per code range; codes 70 and 71 ask the processor, 74 both.
 constexpr SettingRow kSettings[] = {
-    {0, 0, Administrator},       {1, 7, Memory},          {8, 12, Screen},
-    {13, 16, Colours},           {17, 17, Family9x},      {18, 18, FamilyNt},
-    {19, 26, OsAtLeast},         {27, 32, ServicePackAtLeast},
-    {33, 33, LanguageNumber},    {34, 34, LanguageName},  {35, 36, Registration},
-    {37, 52, ShellVersion},      {53, 58, WebServer},     {59, 59, AnonymousUser},
-    {60, 60, UserName},          {61, 61, ComputerName},  {62, 62, Domain},
-    {63, 63, Group},             {64, 64, PixelsPerInch}, {65, 65, Wow64},
-    {66, 66, TabletPc},          {67, 67, MediaCenter},   {68, 68, ServerEdition},
-    {69, 69, OsAtLeastVista},    {70, 70, Vmware},        {71, 71, VirtualPc},
-    {72, 72, Browser},           {73, 73, WebServer7},    {74, 74, NoVirtualMachine},
+    {0, 0, Administrator},
+    {1, 7, Memory},
+    {8, 12, Screen},
+    {13, 16, Colours},
+    {17, 17, Family9x},
+    {18, 18, FamilyNt},
+    {19, 26, OsAtLeast},
+    {27, 32, ServicePackAtLeast},
+    {33, 33, LanguageNumber},
+    {34, 34, LanguageName},
+    {35, 36, Registration},
+    {37, 52, ShellVersion},
+    {53, 58, WebServer},
+    {59, 59, AnonymousUser},
+    {60, 60, UserName},
+    {61, 61, ComputerName},
+    {62, 62, Domain},
+    {63, 63, Group},
+    {64, 64, PixelsPerInch},
+    {65, 65, Wow64},
+    {66, 66, TabletPc},
+    {67, 67, MediaCenter},
+    {68, 68, ServerEdition},
+    {69, 69, OsAtLeastVista},
+    {70, 70, Vmware},
+    {71, 71, VirtualPc},
+    {72, 72, Browser},
+    {73, 73, WebServer7},
+    {74, 74, NoVirtualMachine},
     {75, 75, Architecture},
 };
 
@@ -303,7 +320,8 @@ std::string WebRoot(RunContext& run) {
     std::string root = TextOf(run.registry.ReadValueInOwnView(
         Root::kLocalMachine, "SOFTWARE\\Microsoft\\InetStp", "PathWWWRoot"));
     if (!root.empty()) return root;
-    const std::string roots = "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
+    const std::string roots =
+        "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
     root = BeforeComma(TextOf(run.registry.ReadValueInOwnView(Root::kLocalMachine, roots, "/")));
     if (!root.empty()) return root;
     return BeforeComma(TextOf(run.registry.ReadValueInOwnView(Root::kLocalMachine, roots, "/,")));
@@ -327,34 +345,34 @@ constexpr FolderRow Rule(FolderRule rule) {
 
 // One row per folder code, 0 to 27.
 constexpr std::array<FolderRow, 28> kFolders = {
-    Csidl(32),             // 0 internet cache
-    Csidl(33),             // 1 cookies
-    Csidl(5, 46),          // 2 documents
-    Csidl(6, 31),          // 3 favourites
-    Csidl(13, 53),         // 4 music
-    Csidl(39, 54),         // 5 pictures
-    Csidl(14, 55),         // 6 videos
-    Csidl(19),             // 7 network neighbourhood
-    Csidl(27),             // 8 printers
-    Rule(BootFolder),      // 9
-    Rule(FirstCdRomDrive),  // 10
-    Csidl(48, 47),         // 11 administrative tools
-    Csidl(11, 22),         // 12 start menu
-    Csidl(7, 24),          // 13 start-up
-    Csidl(2, 23),          // 14 programs
-    Csidl(26, 35),         // 15 application data
-    Csidl(59),             // 16 CD burning area
-    Csidl(0, 25),          // 17 desktop
-    Csidl(20),             // 18 fonts
-    Csidl(40, 62),         // 19 profile
-    Csidl(38, 43),         // 20 program files, common files
-    Csidl(8),              // 21 recent
-    Csidl(9),              // 22 send to
-    Rule(SystemFolder),    // 23
-    Csidl(21),             // 24 templates
-    Rule(WindowsFolder),   // 25
+    Csidl(32),                // 0 internet cache
+    Csidl(33),                // 1 cookies
+    Csidl(5, 46),             // 2 documents
+    Csidl(6, 31),             // 3 favourites
+    Csidl(13, 53),            // 4 music
+    Csidl(39, 54),            // 5 pictures
+    Csidl(14, 55),            // 6 videos
+    Csidl(19),                // 7 network neighbourhood
+    Csidl(27),                // 8 printers
+    Rule(BootFolder),         // 9
+    Rule(FirstCdRomDrive),    // 10
+    Csidl(48, 47),            // 11 administrative tools
+    Csidl(11, 22),            // 12 start menu
+    Csidl(7, 24),             // 13 start-up
+    Csidl(2, 23),             // 14 programs
+    Csidl(26, 35),            // 15 application data
+    Csidl(59),                // 16 CD burning area
+    Csidl(0, 25),             // 17 desktop
+    Csidl(20),                // 18 fonts
+    Csidl(40, 62),            // 19 profile
+    Csidl(38, 43),            // 20 program files, common files
+    Csidl(8),                 // 21 recent
+    Csidl(9),                 // 22 send to
+    Rule(SystemFolder),       // 23
+    Csidl(21),                // 24 templates
+    Rule(WindowsFolder),      // 25
     Rule(QuickLaunchFolder),  // 26
-    Rule(WebRoot),         // 27
+    Rule(WebRoot),            // 27
 };
 
 std::string FolderLocation(RunContext& run, const Statement& statement) {

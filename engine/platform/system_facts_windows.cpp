@@ -85,8 +85,9 @@ std::optional<std::vector<TokenGroupFacts>> WindowsSystemFacts::TokenGroups() {
     if (buffer.empty()) return std::nullopt;
     const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
     // The count comes from the system; the entries must still lie within what it wrote.
-    const std::size_t room = (buffer.size() * sizeof(std::uint64_t) -
-                              offsetof(TOKEN_GROUPS, Groups)) / sizeof(SID_AND_ATTRIBUTES);
+    const std::size_t room =
+        (buffer.size() * sizeof(std::uint64_t) - offsetof(TOKEN_GROUPS, Groups)) /
+        sizeof(SID_AND_ATTRIBUTES);
     std::vector<TokenGroupFacts> result;
     for (DWORD i = 0; i < groups->GroupCount && i < room; ++i) {
         result.push_back({SidText(groups->Groups[i].Sid), groups->Groups[i].Attributes});
@@ -164,8 +165,7 @@ std::string WindowsSystemFacts::SystemFolder() {
 
 std::string WindowsSystemFacts::SystemWow64Folder() {
     using Wow64Folder = UINT WINAPI(LPSTR, UINT);
-    auto* call = Export<Wow64Folder>(GetModuleHandleA("kernel32.dll"),
-                                     "GetSystemWow64DirectoryA");
+    auto* call = Export<Wow64Folder>(GetModuleHandleA("kernel32.dll"), "GetSystemWow64DirectoryA");
     if (call == nullptr) return {};
     char buffer[MAX_PATH + 1] = {};
     const UINT length = call(buffer, MAX_PATH + 1);

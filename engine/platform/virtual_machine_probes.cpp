@@ -29,6 +29,7 @@ extern const char kVirtualPcResume[] asm("qor_virtual_pc_probe_refused");
 #error "the virtual machine probes are written for x86 and x64"
 #endif
 
+// clang-format off
 asm(".text\n"
     ".globl qor_vmware_probe\n"
     ".globl qor_vmware_probe_in\n"
@@ -55,6 +56,7 @@ asm(".text\n"
     "    movl $1, %eax\n"
     "qor_virtual_pc_probe_refused:\n"
     "    ret\n");
+// clang-format on
 
 namespace {
 

@@ -65,7 +65,9 @@ struct QueryRun {
 // Injects "runs under WOW64" while it lives.
 class InjectedWow64 {
   public:
-    InjectedWow64() { InjectWow64Answer([] { return true; }); }
+    InjectedWow64() {
+        InjectWow64Answer([] { return true; });
+    }
     ~InjectedWow64() { InjectWow64Answer(nullptr); }
 };
 
@@ -92,11 +94,12 @@ std::string RegistryText(HKEY root, const char* key, const char* name) {
 
 TEST(SystemQueriesOnWine, VersionAndFamily) {
     QueryRun run;
-    run.Run("Get OS or SP Level | NAME | TRUE\nGet OS or SP Level | LEVEL | FALSE\n"
-            "Get System Settings | NT | 18\nGet System Settings | NINE | 17\n"
-            "Get System Settings | A | 19\nGet System Settings | B | 23\n"
-            "Get System Settings | W2000 | 24\nGet System Settings | VISTA | 69\n"
-            "Get System Settings | SP1 | 27\nGet System Settings | SERVER | 68");
+    run.Run(
+        "Get OS or SP Level | NAME | TRUE\nGet OS or SP Level | LEVEL | FALSE\n"
+        "Get System Settings | NT | 18\nGet System Settings | NINE | 17\n"
+        "Get System Settings | A | 19\nGet System Settings | B | 23\n"
+        "Get System Settings | W2000 | 24\nGet System Settings | VISTA | 69\n"
+        "Get System Settings | SP1 | 27\nGet System Settings | SERVER | 68");
     EXPECT_EQ(run.Value("NAME"), "UNKNOWN") << "Wine reports 6.1 by default";
     EXPECT_EQ(run.Value("LEVEL"), "1") << "6.1.7601 Service Pack 1";
     EXPECT_EQ(run.Value("NT"), "TRUE");
@@ -111,9 +114,10 @@ TEST(SystemQueriesOnWine, VersionAndFamily) {
 
 TEST(SystemQueriesOnWine, UserComputerAndGroups) {
     QueryRun run;
-    run.Run("Get System Settings | USER | 60\nGet System Settings | HOST | 61\n"
-            "Get System Settings | DOMAIN | 62\nGet System Settings | ADMIN | 0\n"
-            "Get System Settings | GROUP | 63");
+    run.Run(
+        "Get System Settings | USER | 60\nGet System Settings | HOST | 61\n"
+        "Get System Settings | DOMAIN | 62\nGet System Settings | ADMIN | 0\n"
+        "Get System Settings | GROUP | 63");
     EXPECT_EQ(Lower(run.Value("USER")), Lower(Environment("USERNAME")));
     EXPECT_EQ(run.Value("HOST"), Environment("COMPUTERNAME"));
     EXPECT_FALSE(run.Value("DOMAIN").empty());
@@ -130,10 +134,11 @@ TEST(SystemQueriesOnWine, UserComputerAndGroups) {
 
 TEST(SystemQueriesOnWine, ScreenAndColoursOfTheXvfbDisplay) {
     QueryRun run;
-    run.Run("Get System Settings | S800 | 8\nGet System Settings | S1024 | 9\n"
-            "Get System Settings | S1280 | 10\nGet System Settings | C8 | 13\n"
-            "Get System Settings | C24 | 15\nGet System Settings | DPI | 64\n"
-            "Get System Settings | TABLET | 66\nGet System Settings | MEDIA | 67");
+    run.Run(
+        "Get System Settings | S800 | 8\nGet System Settings | S1024 | 9\n"
+        "Get System Settings | S1280 | 10\nGet System Settings | C8 | 13\n"
+        "Get System Settings | C24 | 15\nGet System Settings | DPI | 64\n"
+        "Get System Settings | TABLET | 66\nGet System Settings | MEDIA | 67");
     EXPECT_EQ(run.Value("S800"), "TRUE");
     EXPECT_EQ(run.Value("S1024"), "TRUE");
     EXPECT_EQ(run.Value("S1280"), "FALSE");
@@ -147,9 +152,10 @@ TEST(SystemQueriesOnWine, ScreenAndColoursOfTheXvfbDisplay) {
 
 TEST(SystemQueriesOnWine, VirtualMachineProbesAnswerNoAndTheProcessLives) {
     QueryRun run;
-    run.Run("Get System Settings | VMWARE | 70\nGet System Settings | VPC | 71\n"
-            "Get System Settings | NONE | 74\nGet System Settings | VMWARE2 | 70\n"
-            "Set Variable | AFTER | alive");
+    run.Run(
+        "Get System Settings | VMWARE | 70\nGet System Settings | VPC | 71\n"
+        "Get System Settings | NONE | 74\nGet System Settings | VMWARE2 | 70\n"
+        "Set Variable | AFTER | alive");
     EXPECT_EQ(run.Value("VMWARE"), "FALSE");
     EXPECT_EQ(run.Value("VPC"), "FALSE");
     EXPECT_EQ(run.Value("NONE"), "TRUE");
@@ -179,8 +185,9 @@ TEST(SystemQueriesOnWine, OtherExceptionsStillReachTheirHandlers) {
 TEST(SystemQueriesOnWine, ProcessorAndWow64) {
     {
         QueryRun run;
-        run.Run("Get System Settings | ARCH | 75\nGet System Settings | WOW | 65\n"
-                "Get Folder Location | SYSTEM | 23 | FALSE");
+        run.Run(
+            "Get System Settings | ARCH | 75\nGet System Settings | WOW | 65\n"
+            "Get Folder Location | SYSTEM | 23 | FALSE");
         EXPECT_EQ(run.Value("ARCH"), "AMD64");
         EXPECT_EQ(run.Value("WOW"), sizeof(void*) == 8 ? "FALSE" : "TRUE");
         char system[MAX_PATH] = {};
@@ -191,8 +198,9 @@ TEST(SystemQueriesOnWine, ProcessorAndWow64) {
     }
     const InjectedWow64 wow64;
     QueryRun run;
-    run.Run("Get System Settings | WOW | 65\nGet Folder Location | SYSTEM | 23 | FALSE\n"
-            "Set 64 Bit Mode | FALSE | FALSE | TRUE\nGet Folder Location | NATIVE | 23 | FALSE");
+    run.Run(
+        "Get System Settings | WOW | 65\nGet Folder Location | SYSTEM | 23 | FALSE\n"
+        "Set 64 Bit Mode | FALSE | FALSE | TRUE\nGet Folder Location | NATIVE | 23 | FALSE");
     EXPECT_EQ(run.Value("WOW"), "TRUE");
     EXPECT_EQ(Lower(run.Value("SYSTEM")), "c:\\windows\\syswow64\\");
     EXPECT_EQ(Lower(run.Value("NATIVE")), "c:\\windows\\system32\\");
@@ -200,15 +208,16 @@ TEST(SystemQueriesOnWine, ProcessorAndWow64) {
 
 TEST(SystemQueriesOnWine, ShellFoldersAndFoldersOfTheSystem) {
     QueryRun run;
-    run.Run("Get Folder Location | APPDATA | 15 | FALSE\n"
-            "Get Folder Location | COMMONDATA | 15 | TRUE\n"
-            "Get Folder Location | NET | 7 | TRUE\nGet Folder Location | NET2 | 7 | FALSE\n"
-            "Get Folder Location | COMMONFILES | 20 | TRUE\n"
-            "Get Folder Location | PROGRAMS | 20 | FALSE\n"
-            "Get Folder Location | WINDOWS | 25 | FALSE\n"
-            "Get Folder Location | DESKTOP | 17 | FALSE\n"
-            "Get Folder Location | CD | 10 | FALSE\n"
-            "Get Folder Location | WEB | 27 | FALSE");
+    run.Run(
+        "Get Folder Location | APPDATA | 15 | FALSE\n"
+        "Get Folder Location | COMMONDATA | 15 | TRUE\n"
+        "Get Folder Location | NET | 7 | TRUE\nGet Folder Location | NET2 | 7 | FALSE\n"
+        "Get Folder Location | COMMONFILES | 20 | TRUE\n"
+        "Get Folder Location | PROGRAMS | 20 | FALSE\n"
+        "Get Folder Location | WINDOWS | 25 | FALSE\n"
+        "Get Folder Location | DESKTOP | 17 | FALSE\n"
+        "Get Folder Location | CD | 10 | FALSE\n"
+        "Get Folder Location | WEB | 27 | FALSE");
     EXPECT_EQ(run.Value("APPDATA"), Environment("APPDATA") + "\\");
     EXPECT_EQ(run.Value("COMMONDATA"), Environment("ALLUSERSPROFILE") + "\\");
     EXPECT_EQ(run.Value("NET"), run.Value("NET2"));
@@ -227,32 +236,34 @@ TEST(SystemQueriesOnWine, ShellFoldersAndFoldersOfTheSystem) {
 
 TEST(SystemQueriesOnWine, LanguageBrowserAndRegistration) {
     QueryRun run;
-    run.Run("Get System Settings | UILANGUAGE | 33\nGet System Settings | UILANGUAGENAME | 34\n"
-            "Get System Settings | OWNER | 35\nGet System Settings | BROWSER | 72\n"
-            "Get System Settings | SHELL | 37\nGet System Settings | WEB | 53\n"
-            "Get System Settings | MEMORY | 1");
-    EXPECT_EQ(run.Value("OWNER"), RegistryText(HKEY_LOCAL_MACHINE,
-                                               "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-                                               "RegisteredOwner"));
+    run.Run(
+        "Get System Settings | UILANGUAGE | 33\nGet System Settings | UILANGUAGENAME | 34\n"
+        "Get System Settings | OWNER | 35\nGet System Settings | BROWSER | 72\n"
+        "Get System Settings | SHELL | 37\nGet System Settings | WEB | 53\n"
+        "Get System Settings | MEMORY | 1");
+    EXPECT_EQ(run.Value("OWNER"),
+              RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                           "RegisteredOwner"));
     EXPECT_EQ(run.Value("WEB"), "FALSE");
     EXPECT_EQ(run.Value("MEMORY"), "TRUE");
-    std::printf("language %s \"%s\", browser 7.0.5730.11 or later %s (Version \"%s\"), "
-                "shdocvw 6.0.2800.1106 or later %s\n",
-                run.Value("UILANGUAGE").c_str(), run.Value("UILANGUAGENAME").c_str(),
-                run.Value("BROWSER").c_str(),
-                RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer",
-                             "Version")
-                    .c_str(),
-                run.Value("SHELL").c_str());
+    std::printf(
+        "language %s \"%s\", browser 7.0.5730.11 or later %s (Version \"%s\"), "
+        "shdocvw 6.0.2800.1106 or later %s\n",
+        run.Value("UILANGUAGE").c_str(), run.Value("UILANGUAGENAME").c_str(),
+        run.Value("BROWSER").c_str(),
+        RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer", "Version")
+            .c_str(),
+        run.Value("SHELL").c_str());
 }
 
 TEST(SystemQueriesOnWine, AScriptErrorLeavesTheViewFlagAtRest) {
     for (const bool wow64 : {true, false}) {
         if (wow64) InjectWow64Answer([] { return true; });
         QueryRun run;
-        ASSERT_TRUE(run.fixture.Run("Set 64 Bit Mode | FALSE | FALSE | TRUE\n"
-                                    "Get System Settings | RESULT | $X$\n"
-                                    "Set Variable | AFTER | 1"));
+        ASSERT_TRUE(
+            run.fixture.Run("Set 64 Bit Mode | FALSE | FALSE | TRUE\n"
+                            "Get System Settings | RESULT | $X$\n"
+                            "Set Variable | AFTER | 1"));
         const REGSAM flag = RegistryViewFlag();
         InjectWow64Answer(nullptr);
         ASSERT_EQ(ScriptErrors(run.fixture).size(), 1u);

@@ -76,7 +76,7 @@ TEST(GetOsOrSpLevel, GivesTheLargestServicePackNumberInTheText) {
         {"Service Pack 10", "10"},  // "10" before "1"
         {"Service Pack 6a", "6"},
         {"Build 0", "0"},
-        {"SP 12", "2"},  // neither 12 nor 11 is looked for; "2" is in it
+        {"SP 12", "2"},                      // neither 12 nor 11 is looked for; "2" is in it
         {std::string(300, 'x') + "3", "3"},  // a long text from odd machine data
     };
     for (const ServicePackCase& c : cases) {
@@ -89,9 +89,10 @@ TEST(GetOsOrSpLevel, GivesTheLargestServicePackNumberInTheText) {
 TEST(GetOsOrSpLevel, ParameterTwoIsReadAsWritten) {
     RunFixture f;
     f.system.version.service_pack = "Service Pack 1";
-    ASSERT_TRUE(f.Run("Set Variable | WANTED | TRUE\n"
-                      "Get OS or SP Level | RESULT | $WANTED$\n"
-                      "Get OS or SP Level | NAME | -1"));
+    ASSERT_TRUE(
+        f.Run("Set Variable | WANTED | TRUE\n"
+              "Get OS or SP Level | RESULT | $WANTED$\n"
+              "Get OS or SP Level | NAME | -1"));
     EXPECT_EQ(f.Value("RESULT"), "1") << "a reference is not expanded, so not true";
     EXPECT_EQ(f.Value("NAME"), "UNKNOWN") << "-1 is true";
 }
@@ -103,8 +104,8 @@ TEST(GetSystemSettings, MemoryThresholdsLieTwoMegabytesBelowTheNamedSize) {
         const char* answer;
     };
     const Case cases[] = {
-        {31457280, 1, "TRUE"},   {31457279, 1, "FALSE"},   {31457280, 2, "FALSE"},
-        {2145386496, 7, "TRUE"},  {2145386495, 7, "FALSE"}, {0, 1, "FALSE"},
+        {31457280, 1, "TRUE"},          {31457279, 1, "FALSE"},   {31457280, 2, "FALSE"},
+        {2145386496, 7, "TRUE"},        {2145386495, 7, "FALSE"}, {0, 1, "FALSE"},
         {~std::uint64_t{0}, 7, "TRUE"},
     };
     for (const Case& c : cases) {
@@ -124,8 +125,9 @@ TEST(GetSystemSettings, ScreenSizesCountInEitherOrientationAndColoursNeedADispla
     };
     const Case cases[] = {
         {768, 1024, 32, 9, "TRUE"},  // a portrait screen for 1024 x 768
-        {1024, 767, 32, 9, "FALSE"},  {800, 600, 32, 8, "TRUE"},   {1920, 1440, 32, 12, "TRUE"},
-        {1920, 1200, 32, 12, "FALSE"}, {1024, 768, 16, 14, "TRUE"}, {1024, 768, 16, 15, "FALSE"},
+        {1024, 767, 32, 9, "FALSE"},  {800, 600, 32, 8, "TRUE"},
+        {1920, 1440, 32, 12, "TRUE"}, {1920, 1200, 32, 12, "FALSE"},
+        {1024, 768, 16, 14, "TRUE"},  {1024, 768, 16, 15, "FALSE"},
         {1024, 768, 32, 16, "TRUE"},  {1024, 768, std::nullopt, 13, "FALSE"},
     };
     for (const Case& c : cases) {
@@ -138,16 +140,16 @@ TEST(GetSystemSettings, ScreenSizesCountInEitherOrientationAndColoursNeedADispla
 
 TEST(GetSystemSettings, VersionThresholdsIgnoreTheFamily) {
     const OsVersionFacts versions[] = {
-        {false, 4, 0, 950, ""},         {false, 4, 10, kBuild1998, ""},
-        {false, 4, 10, kBuild2222, ""}, {false, 4, 90, 3000, ""},
-        {true, 4, 0, 1381, ""},         {true, 5, 0, 2195, ""},
-        {true, 6, 1, 7601, ""},         {true, 3, 51, 1057, ""},
+        {false, 4, 0, 950, ""},   {false, 4, 10, kBuild1998, ""}, {false, 4, 10, kBuild2222, ""},
+        {false, 4, 90, 3000, ""}, {true, 4, 0, 1381, ""},         {true, 5, 0, 2195, ""},
+        {true, 6, 1, 7601, ""},   {true, 3, 51, 1057, ""},
     };
     for (const OsVersionFacts& version : versions) {
         RunFixture f;
         f.system.version = version;
-        ASSERT_TRUE(f.Run("Get System Settings | A | 19\nGet System Settings | B | 23\n"
-                          "Get System Settings | NT | 18\nGet System Settings | NINE | 17"));
+        ASSERT_TRUE(
+            f.Run("Get System Settings | A | 19\nGet System Settings | B | 23\n"
+                  "Get System Settings | NT | 18\nGet System Settings | NINE | 17"));
         EXPECT_EQ(f.Value("A"), f.Value("B")) << version.major << "." << version.minor;
         EXPECT_EQ(f.Value("NT"), version.nt_family ? "TRUE" : "FALSE");
         EXPECT_EQ(f.Value("NINE"), version.nt_family ? "FALSE" : "TRUE");
@@ -158,10 +160,10 @@ TEST(GetSystemSettings, VersionThresholdsIgnoreTheFamily) {
         const char* answer;
     };
     const Case cases[] = {
-        {{true, 5, 0, 2195, ""}, 24, "TRUE"},         {{false, 4, 90, 3000, ""}, 24, "FALSE"},
-        {{true, 10, 0, 19041, ""}, 24, "TRUE"},       {{false, 4, 10, kBuild2222, ""}, 21, "TRUE"},
+        {{true, 5, 0, 2195, ""}, 24, "TRUE"},          {{false, 4, 90, 3000, ""}, 24, "FALSE"},
+        {{true, 10, 0, 19041, ""}, 24, "TRUE"},        {{false, 4, 10, kBuild2222, ""}, 21, "TRUE"},
         {{false, 4, 10, kBuild1998, ""}, 21, "FALSE"}, {{true, 6, 0, 6002, ""}, 69, "TRUE"},
-        {{true, 5, 2, 3790, ""}, 69, "FALSE"},        {{true, 3, 51, 1057, ""}, 19, "FALSE"},
+        {{true, 5, 2, 3790, ""}, 69, "FALSE"},         {{true, 3, 51, 1057, ""}, 19, "FALSE"},
     };
     for (const Case& c : cases) {
         RunFixture f;
@@ -174,8 +176,9 @@ TEST(GetSystemSettings, VersionThresholdsIgnoreTheFamily) {
 TEST(GetSystemSettings, ServicePackThresholds) {
     RunFixture f;
     f.system.version.service_pack = "Service Pack 3";
-    ASSERT_TRUE(f.Run("Get System Settings | ONE | 27\nGet System Settings | THREE | 29\n"
-                      "Get System Settings | FOUR | 30"));
+    ASSERT_TRUE(
+        f.Run("Get System Settings | ONE | 27\nGet System Settings | THREE | 29\n"
+              "Get System Settings | FOUR | 30"));
     EXPECT_EQ(f.Value("ONE"), "TRUE");
     EXPECT_EQ(f.Value("THREE"), "TRUE");
     EXPECT_EQ(f.Value("FOUR"), "FALSE");
@@ -192,14 +195,26 @@ struct GroupCase {
 TEST(GetSystemSettings, GroupsCountOnlyWhenEnabledAndNotForDenyOnly) {
     const GroupCase cases[] = {
         {"9x", false, std::nullopt, "TRUE", "ADMIN"},
-        {"an elevated administrator", true, {{{"S-1-5-32-544", 0xF}, {"S-1-5-32-545", 0x7}}},
-         "TRUE", "ADMIN"},
-        {"an unelevated administrator (deny-only)", true,
-         {{{"S-1-5-32-544", 0x10}, {"S-1-5-32-545", 0x7}}}, "FALSE", "USER"},
-        {"a disabled group", true, {{{"S-1-5-32-544", 0x0}, {"S-1-5-32-547", 0x7}}}, "FALSE",
+        {"an elevated administrator",
+         true,
+         {{{"S-1-5-32-544", 0xF}, {"S-1-5-32-545", 0x7}}},
+         "TRUE",
+         "ADMIN"},
+        {"an unelevated administrator (deny-only)",
+         true,
+         {{{"S-1-5-32-544", 0x10}, {"S-1-5-32-545", 0x7}}},
+         "FALSE",
+         "USER"},
+        {"a disabled group",
+         true,
+         {{{"S-1-5-32-544", 0x0}, {"S-1-5-32-547", 0x7}}},
+         "FALSE",
          "POWER"},
         {"a guest", true, {{{"S-1-5-32-546", 0x7}}}, "FALSE", "GUEST"},
-        {"a look-alike SID", true, {{{"S-1-5-32-5440", 0x7}, {"S-1-5-21-1-544", 0x7}}}, "FALSE",
+        {"a look-alike SID",
+         true,
+         {{{"S-1-5-32-5440", 0x7}, {"S-1-5-21-1-544", 0x7}}},
+         "FALSE",
          "ERROR"},
         {"no token", true, std::nullopt, "FALSE", "ERROR"},
     };
@@ -216,8 +231,9 @@ TEST(GetSystemSettings, GroupsCountOnlyWhenEnabledAndNotForDenyOnly) {
 
 TEST(GetSystemSettings, UserComputerAndDomainByFamily) {
     RunFixture nt;
-    ASSERT_TRUE(nt.Run("Get System Settings | USER | 60\nGet System Settings | HOST | 61\n"
-                       "Get System Settings | DOMAIN | 62"));
+    ASSERT_TRUE(
+        nt.Run("Get System Settings | USER | 60\nGet System Settings | HOST | 61\n"
+               "Get System Settings | DOMAIN | 62"));
     EXPECT_EQ(nt.Value("USER"), "tester");
     EXPECT_EQ(nt.Value("HOST"), "QORHOST");
     EXPECT_EQ(nt.Value("DOMAIN"), "QORHOST");
@@ -316,8 +332,9 @@ TEST(GetSystemSettings, WebServerVersionFromItsOwnRegistryView) {
         f.registry.keys.insert("2|SOFTWARE\\Microsoft\\INetStp");
         f.registry.values["2|SOFTWARE\\Microsoft\\INetStp|MajorVersion"] = c.major;
         f.registry.values["2|SOFTWARE\\Microsoft\\INetStp|MinorVersion"] = c.minor;
-        ASSERT_TRUE(f.Run("Get System Settings | V6 | 53\nGet System Settings | V7 | 73\n"
-                          "Get System Settings | V2 | 58"))
+        ASSERT_TRUE(
+            f.Run("Get System Settings | V6 | 53\nGet System Settings | V7 | 73\n"
+                  "Get System Settings | V2 | 58"))
             << c.what;
         EXPECT_EQ(f.Value("V6"), c.v6) << c.what;
         EXPECT_EQ(f.Value("V7"), c.v7) << c.what;
@@ -334,9 +351,9 @@ TEST(GetSystemSettings, BrowserVersionThatIsNoNumberCountsAsZero) {
         const char* answer;
     };
     const Case cases[] = {
-        {"7.0.5730.11", "TRUE"}, {"7.0.5730.10", "FALSE"}, {"8", "TRUE"},
+        {"7.0.5730.11", "TRUE"},     {"7.0.5730.10", "FALSE"},   {"8", "TRUE"},
         {"11.0.9600.19596", "TRUE"}, {"6.0.2900.2180", "FALSE"}, {"7.0.5730.11x", "FALSE"},
-        {"abc.1", "FALSE"},       {"7..5730.11", "FALSE"},  {"", "FALSE"},
+        {"abc.1", "FALSE"},          {"7..5730.11", "FALSE"},    {"", "FALSE"},
         {std::nullopt, "FALSE"},
     };
     for (const Case& c : cases) {
@@ -344,7 +361,7 @@ TEST(GetSystemSettings, BrowserVersionThatIsNoNumberCountsAsZero) {
         f.registry.keys.insert("2|SOFTWARE\\Microsoft\\Internet Explorer");
         if (c.version) {
             f.registry.values["2|SOFTWARE\\Microsoft\\Internet Explorer|Version"] = {K::kText,
-                                                                                    *c.version};
+                                                                                     *c.version};
         }
         ASSERT_TRUE(f.Run("Get System Settings | RESULT | 72\nSet Variable | AFTER | ran"));
         EXPECT_TRUE(ScriptErrors(f).empty()) << c.version.value_or("<none>");
@@ -406,12 +423,13 @@ TEST(GetFolderLocation, CsidlFoldersWithTheCommonVariant) {
         const char* common;
         int csidl;
     };
-    const Case cases[] = {
-        {7, "TRUE", 19},  {7, "FALSE", 19}, {2, "FALSE", 5},  {2, "TRUE", 46},
-        {15, "FALSE", 26}, {15, "TRUE", 35}, {17, "TRUE", 25}, {19, "TRUE", 62},
-        {20, "FALSE", 38}, {20, "TRUE", 43}, {0, "TRUE", 32},  {24, "-1", 21},
-        {14, "true", 23},  {14, "$C$", 2},  // parameter 3 is not expanded
-    };
+    const Case cases[] =
+        {
+            {7, "TRUE", 19},   {7, "FALSE", 19}, {2, "FALSE", 5},  {2, "TRUE", 46},
+            {15, "FALSE", 26}, {15, "TRUE", 35}, {17, "TRUE", 25}, {19, "TRUE", 62},
+            {20, "FALSE", 38}, {20, "TRUE", 43}, {0, "TRUE", 32},  {24, "-1", 21},
+            {14, "true", 23},  {14, "$C$", 2},  // parameter 3 is not expanded
+        };
     for (const Case& c : cases) {
         RunFixture f;
         f.system.csidl_folders = {{c.csidl, "C:\\folder\\csidl"}};
@@ -431,49 +449,67 @@ TEST(GetFolderLocation, ComputedFolders) {
         const char* folder;
     };
     const Case cases[] = {
-        {"the boot folder", [](RunFixture& f) {
+        {"the boot folder",
+         [](RunFixture& f) {
              f.registry.keys.insert("2|SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup");
-             f.registry.values["2|SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup|BootDir"] =
-                 {K::kText, "C:"};
-         }, 9, "C:\\"},
+             f.registry.values["2|SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup|BootDir"] = {
+                 K::kText, "C:"};
+         },
+         9, "C:\\"},
         {"no boot folder", [](RunFixture&) {}, 9, ""},
-        {"the first CD-ROM drive", [](RunFixture& f) {
+        {"the first CD-ROM drive",
+         [](RunFixture& f) {
              f.system.drive_types = {{"C:\\", 3}, {"E:\\", 5}, {"F:\\", 5}};
-         }, 10, "E:\\"},
-        {"no CD-ROM drive", [](RunFixture& f) { f.system.drive_types = {{"C:\\", 3}}; }, 10, ""},
+         },
+         10, "E:\\"},
+        {"no CD-ROM drive",
+         [](RunFixture& f) {
+             f.system.drive_types = {{"C:\\", 3}};
+         },
+         10, ""},
         {"the system folder", [](RunFixture&) {}, 23, "C:\\windows\\system32\\"},
-        {"the 32-bit system folder under WOW64", [](RunFixture& f) { f.registry.wow64 = true; },
-         23, "C:\\windows\\syswow64\\"},
-        {"WOW64 without a 32-bit folder", [](RunFixture& f) {
+        {"the 32-bit system folder under WOW64", [](RunFixture& f) { f.registry.wow64 = true; }, 23,
+         "C:\\windows\\syswow64\\"},
+        {"WOW64 without a 32-bit folder",
+         [](RunFixture& f) {
              f.registry.wow64 = true;
              f.system.wow64_system_folder.clear();
-         }, 23, "C:\\windows\\system32\\"},
+         },
+         23, "C:\\windows\\system32\\"},
         {"the Windows folder", [](RunFixture&) {}, 25, "C:\\windows\\"},
-        {"quick launch", [](RunFixture& f) {
+        {"quick launch",
+         [](RunFixture& f) {
              const std::string key =
                  "1|SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
              f.registry.keys.insert(key);
              f.registry.values[key + "|AppData"] = {K::kText, "C:\\users\\me\\AppData"};
-         }, 26, "C:\\users\\me\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\"},
+         },
+         26, "C:\\users\\me\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\"},
         {"no quick launch", [](RunFixture&) {}, 26, ""},
-        {"the web root", [](RunFixture& f) {
+        {"the web root",
+         [](RunFixture& f) {
              f.registry.keys.insert("2|SOFTWARE\\Microsoft\\InetStp");
              f.registry.values["2|SOFTWARE\\Microsoft\\InetStp|PathWWWRoot"] = {
                  K::kText, "C:\\inetpub\\wwwroot"};
-         }, 27, "C:\\inetpub\\wwwroot\\"},
-        {"the web root of the virtual roots", [](RunFixture& f) {
+         },
+         27, "C:\\inetpub\\wwwroot\\"},
+        {"the web root of the virtual roots",
+         [](RunFixture& f) {
              const std::string key =
                  "2|SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
              f.registry.keys.insert(key);
              f.registry.values[key + "|/"] = {K::kText, "D:\\www,,201"};
-         }, 27, "D:\\www\\"},
-        {"the web root of \"/,\"", [](RunFixture& f) {
+         },
+         27, "D:\\www\\"},
+        {"the web root of \"/,\"",
+         [](RunFixture& f) {
              const std::string key =
                  "2|SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
              f.registry.keys.insert(key);
              f.registry.values[key + "|/"] = {K::kText, ",,201"};
              f.registry.values[key + "|/,"] = {K::kText, "E:\\web,x"};
-         }, 27, "E:\\web\\"},
+         },
+         27, "E:\\web\\"},
         {"a code above the table", [](RunFixture&) {}, 28, ""},
         {"a negative code", [](RunFixture&) {}, -3, ""},
     };
@@ -493,8 +529,9 @@ TEST(GetFolderLocation, TheSystemFolderOfA64BitSetupUnderWow64IsTheNativeOne) {
 
 TEST(SystemQueries, DeclareTheResultUpperCasedAndAssignItAsWritten) {
     RunFixture f;
-    ASSERT_TRUE(f.Run("Get System Settings | myHost | 61\n"
-                      "Get OS or SP Level | myHost | FALSE"));
+    ASSERT_TRUE(
+        f.Run("Get System Settings | myHost | 61\n"
+              "Get OS or SP Level | myHost | FALSE"));
     const std::vector<VariableStore::Pair> entries = f.store.Entries();
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                             [](const auto& e) { return e.first == "MYHOST"; }),
@@ -505,9 +542,10 @@ TEST(SystemQueries, DeclareTheResultUpperCasedAndAssignItAsWritten) {
 
 TEST(SystemQueries, EveryQueryHoldsBothGuards) {
     RunFixture f;
-    ASSERT_TRUE(f.Run("Get System Settings | A | 35\n"
-                      "Get OS or SP Level | B | TRUE\n"
-                      "Get Folder Location | C | 9 | FALSE"));
+    ASSERT_TRUE(
+        f.Run("Get System Settings | A | 35\n"
+              "Get OS or SP Level | B | TRUE\n"
+              "Get Folder Location | C | 9 | FALSE"));
     EXPECT_EQ(f.platform.guard_modes.size(), 3u);
     EXPECT_EQ(f.registry.view_modes.size(), 3u);
     EXPECT_EQ(f.registry.views_held_by_calls, (std::vector<int>{1, 1}));
@@ -536,8 +574,9 @@ TEST(SystemQueries, ACodeThatIsNoIntegerIsAScriptErrorAfterTheGuards) {
 
 TEST(SystemQueries, CodesInHexadecimalAndWithBlanks) {
     RunFixture f;
-    ASSERT_TRUE(f.Run("Get System Settings | A | $3D\nGet System Settings | B |  +61\n"
-                      "Get Folder Location | C | 0x19 | FALSE"));
+    ASSERT_TRUE(
+        f.Run("Get System Settings | A | $3D\nGet System Settings | B |  +61\n"
+              "Get Folder Location | C | 0x19 | FALSE"));
     EXPECT_EQ(f.Value("A"), "QORHOST");
     EXPECT_EQ(f.Value("B"), "QORHOST");
     EXPECT_EQ(f.Value("C"), "C:\\windows\\");

@@ -70,14 +70,12 @@ class FakeSystemFacts : public SystemFacts {
     std::string WindowsFolder() override { return Asked("WindowsFolder", windows_folder); }
     std::optional<std::string> VersionTranslations(const std::string& path) override {
         const auto found = translations.find(path);
-        return Asked("VersionTranslations", found == translations.end()
-                                                ? std::optional<std::string>()
-                                                : found->second);
+        return Asked("VersionTranslations",
+                     found == translations.end() ? std::optional<std::string>() : found->second);
     }
     std::string LanguageName(std::uint16_t language) override {
         const auto found = language_names.find(language);
-        return Asked("LanguageName",
-                     found == language_names.end() ? std::string() : found->second);
+        return Asked("LanguageName", found == language_names.end() ? std::string() : found->second);
     }
     std::optional<std::uint16_t> NativeArchitecture() override {
         return Asked("NativeArchitecture", architecture);
@@ -88,8 +86,7 @@ class FakeSystemFacts : public SystemFacts {
     }
     std::string FolderOfCsidl(int csidl) override {
         const auto found = csidl_folders.find(csidl);
-        return Asked("FolderOfCsidl",
-                     found == csidl_folders.end() ? std::string() : found->second);
+        return Asked("FolderOfCsidl", found == csidl_folders.end() ? std::string() : found->second);
     }
     unsigned DriveType(const std::string& root) override {
         const auto found = drive_types.find(root);
