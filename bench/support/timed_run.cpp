@@ -10,6 +10,7 @@
 #include "runner_platform_windows.h"
 #include "scheduled_tasks_windows.h"
 #include "program_access_windows.h"
+#include "system_facts_windows.h"
 #include "server_access_windows.h"
 #include "script_compiler.h"
 #include "script_loader.h"
@@ -70,6 +71,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
     WindowsRegistryAccess registry;
     WindowsServerAccess server;
     WindowsProgramAccess programs;
+    WindowsSystemFacts system;
     const CommandBranches branches = BuiltCommandBranches();
     PredefinedFacts facts;
     facts.silent = "TRUE";
@@ -85,7 +87,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
             [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer, tasks, registry, server, programs},
+            language_dialog, "English", installer, tasks, registry, server, programs, system},
     };
 
     const auto start = std::chrono::steady_clock::now();

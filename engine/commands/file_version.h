@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ std::string VersionText(const FileVersion& version);
 // A number followed by "." that is not an integer ("x.1", "2..1") is a ScriptError with the
 // conversion message.
 FileVersion ParseVersionText(std::string_view text);
+
+// The same reading without the error: nothing where ParseVersionText raises.
+std::optional<FileVersion> TryParseVersionText(std::string_view text);
 
 // Whether `a` is strictly newer than `b`: major, then minor, release and build decide, the first
 // difference first.

@@ -59,6 +59,10 @@ class RegistryAccess {
     // The value (the empty name is the key's default value), opened with KEY_READ.
     virtual RegistryValueRead ReadValue(RegistryRoot root, const std::string& key,
                                         const std::string& name) = 0;
+    // The same read with KEY_READ alone, whatever the registry-view flag: the process's own
+    // view (the system queries read some keys so).
+    virtual RegistryValueRead ReadValueInOwnView(RegistryRoot root, const std::string& key,
+                                                 const std::string& name) = 0;
     // Deletes one value of an existing key. Failures are ignored, as in the three below.
     virtual void DeleteValue(RegistryRoot root, const std::string& key,
                              const std::string& name) = 0;

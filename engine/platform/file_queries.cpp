@@ -59,20 +59,26 @@ class FileByteSource : public ByteSource {
 
 }  // namespace
 
-FileVersion ReadFileVersion(const std::string& path) {
+std::optional<std::string> ReadVersionValue(const std::string& path, const char* sub_block) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    if (size == 0) return {};
+    if (size == 0) return std::nullopt;
     std::vector<char> data(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return {};
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return std::nullopt;
     void* block = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(data.data(), "\\", &block, &length) || !block ||
-        length < sizeof(VS_FIXEDFILEINFO) || !Within(block, sizeof(VS_FIXEDFILEINFO), data)) {
-        return {};
+    if (!VerQueryValueA(data.data(), sub_block, &block, &length) || !block ||
+        !Within(block, length, data)) {
+        return std::nullopt;
     }
+    return std::string(static_cast<const char*>(block), length);
+}
+
+FileVersion ReadFileVersion(const std::string& path) {
+    const std::optional<std::string> block = ReadVersionValue(path, "\\");
+    if (!block || block->size() < sizeof(VS_FIXEDFILEINFO)) return {};
     VS_FIXEDFILEINFO info;
-    std::memcpy(&info, block, sizeof info);
+    std::memcpy(&info, block->data(), sizeof info);
     if (info.dwSignature != kFixedInfoSignature) return {};
     return {HIWORD(info.dwFileVersionMS), LOWORD(info.dwFileVersionMS),
             HIWORD(info.dwFileVersionLS), LOWORD(info.dwFileVersionLS)};

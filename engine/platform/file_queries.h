@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "runner_platform.h"
@@ -11,6 +12,11 @@
 // fixed file information counts only when VerQueryValueA reports at least its size, within the
 // data read, and it carries its signature (0xFEEF04BD); otherwise, and for any failure, 0.0.0.0.
 FileVersion ReadFileVersion(const std::string& path);
+
+// The bytes of one value of the file's version resource: VerQueryValueA of `sub_block`, kept only
+// when they lie within the resource read. Nothing when the file has no resource or the value is
+// missing. (The length counts bytes for the fixed information and the translation table.)
+std::optional<std::string> ReadVersionValue(const std::string& path, const char* sub_block);
 
 // FindFirstFileA: an entry matches and it is not a folder. Its date does not matter: a file
 // dated before 1980, as files made on Linux often are, is a file like any other.

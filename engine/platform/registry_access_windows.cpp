@@ -131,6 +131,20 @@ RegistryValueRead ValueOfType(DWORD type, const std::vector<char>& data) {
     }
 }
 
+RegistryValueRead ReadWithAccess(RegistryRoot root, const std::string& key,
+                                 const std::string& name, REGSAM access) {
+    RegistryKey opened;
+    if (!opened.Open(RootKey(root), key, access)) {
+        return {RegistryValueKind::kNoKey, {}};
+    }
+    DWORD type = 0;
+    std::vector<char> data;
+    const LONG result = QueryValue(opened.get(), name, type, data);
+    if (result == ERROR_FILE_NOT_FOUND) return {RegistryValueKind::kNoValue, {}};
+    if (result != ERROR_SUCCESS) return {RegistryValueKind::kReadError, {}};
+    return ValueOfType(type, data);
+}
+
 }  // namespace
 
 bool WindowsRegistryAccess::RunsUnderWow64() {
@@ -144,16 +158,13 @@ std::unique_ptr<RegistryViewScope> WindowsRegistryAccess::GuardView(
 
 RegistryValueRead WindowsRegistryAccess::ReadValue(RegistryRoot root, const std::string& key,
                                                    const std::string& name) {
-    RegistryKey opened;
-    if (!opened.Open(RootKey(root), key, kReadAccess | RegistryViewFlag())) {
-        return {RegistryValueKind::kNoKey, {}};
-    }
-    DWORD type = 0;
-    std::vector<char> data;
-    const LONG result = QueryValue(opened.get(), name, type, data);
-    if (result == ERROR_FILE_NOT_FOUND) return {RegistryValueKind::kNoValue, {}};
-    if (result != ERROR_SUCCESS) return {RegistryValueKind::kReadError, {}};
-    return ValueOfType(type, data);
+    return ReadWithAccess(root, key, name, kReadAccess | RegistryViewFlag());
+}
+
+RegistryValueRead WindowsRegistryAccess::ReadValueInOwnView(RegistryRoot root,
+                                                            const std::string& key,
+                                                            const std::string& name) {
+    return ReadWithAccess(root, key, name, kReadAccess);
 }
 
 void WindowsRegistryAccess::DeleteValue(RegistryRoot root, const std::string& key,

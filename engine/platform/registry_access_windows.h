@@ -22,6 +22,8 @@ class WindowsRegistryAccess : public RegistryAccess {
     std::unique_ptr<RegistryViewScope> GuardView(std::string_view platform_mode) override;
     RegistryValueRead ReadValue(RegistryRoot root, const std::string& key,
                                 const std::string& name) override;
+    RegistryValueRead ReadValueInOwnView(RegistryRoot root, const std::string& key,
+                                         const std::string& name) override;
     void DeleteValue(RegistryRoot root, const std::string& key, const std::string& name) override;
     void DeleteTree(RegistryRoot root, const std::string& key) override;
     // The parent is opened with KEY_WRITE and the view flag (the 64-bit view's parent, not its

@@ -18,6 +18,7 @@
 #include "registry_commands.h"
 #include "scheduled_task_commands.h"
 #include "server_commands.h"
+#include "system_query_commands.h"
 #include "variable_commands.h"
 
 namespace {
@@ -83,7 +84,8 @@ CommandBranches BuiltCommandBranches() {
     }
     for (auto family : {MessageBoxCommandBranches, EndingCommandBranches,
                         ScheduledTaskCommandBranches, ProgramCommandBranches,
-                        ServerAccessCommandBranches, ProcessCommandBranches}) {
+                        ServerAccessCommandBranches, ProcessCommandBranches,
+                        SystemQueryCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

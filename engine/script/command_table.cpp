@@ -184,6 +184,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kPrograms,
     F::kProgramRuns,
     F::kServerAccess,
+    F::kSystemQueries,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

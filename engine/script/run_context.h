@@ -90,6 +90,7 @@ class ScheduledTasks;
 class RegistryAccess;
 class ServerAccess;
 class ProgramAccess;
+class SystemFacts;
 
 // The pieces of one run that the runner, the command branches and the session steps share.
 struct RunContext {
@@ -110,4 +111,5 @@ struct RunContext {
     RegistryAccess& registry;      // the registry of the registry commands and system queries
     ServerAccess& server;          // shares, access lists and accounts of the server commands
     ProgramAccess& programs;       // processes, windows and services of the process commands
+    SystemFacts& system;           // the machine facts of the system queries
 };

@@ -595,6 +595,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    environment.services.tasks,
                    environment.services.registry,
                    environment.services.server,
-                   environment.services.programs};
+                   environment.services.programs,
+                   environment.services.system};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

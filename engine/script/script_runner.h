@@ -7,6 +7,7 @@
 #include "scheduled_tasks.h"
 #include "program_access.h"
 #include "server_access.h"
+#include "system_facts.h"
 #include "language_selection.h"
 #include "plugin_statement.h"
 #include "predefined_variables.h"
@@ -70,6 +71,8 @@ struct RunServices {
     ServerAccess& server;
     // Processes, top-level windows and services (process and service commands).
     ProgramAccess& programs;
+    // The machine facts (system queries).
+    SystemFacts& system;
 };
 
 // What start-up hands to a run: the process-wide state and the services.

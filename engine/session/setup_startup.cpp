@@ -19,6 +19,7 @@
 #include "installer_services_windows.h"
 #include "scheduled_tasks_windows.h"
 #include "program_access_windows.h"
+#include "system_facts_windows.h"
 #include "server_access_windows.h"
 #include "instance_system_windows.h"
 #include "plugin_executor_windows.h"
@@ -323,7 +324,8 @@ class SetupProgram {
             StartupFacts(),
             RunServices{platform_, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
                         files_, ListFileNames, language_dialog, UserLanguageName(),
-                        installer_services_, scheduled_tasks_, registry_, server_, programs_},
+                        installer_services_, scheduled_tasks_, registry_, server_, programs_,
+                        system_facts_},
         };
         RunScript(*script_, session_.support_folder + paths_.base + ".msi", environment);
     }
@@ -356,6 +358,7 @@ class SetupProgram {
     WindowsRegistryAccess registry_;
     WindowsServerAccess server_;
     WindowsProgramAccess programs_;
+    WindowsSystemFacts system_facts_;
     ComponentModel components_;
     WindowsRunnerPlatform platform_{progress_};
     WindowsDialogFiles dialog_files_;

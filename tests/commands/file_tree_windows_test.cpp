@@ -478,7 +478,7 @@ void WritePendingRenames(const std::vector<std::string>& strings) {
 TEST_F(FileTreeTest, DeleteAtRestartOnTheNtFamilyRecordsAPendingRename) {
     const std::string file = kRoot + "restart\\gone.txt";
     MakeFile(file);
-    ASSERT_TRUE(DeleteAtRestart(file, WindowsVersion{6, 1, true}));
+    ASSERT_TRUE(DeleteAtRestart(file, WindowsVersion{6, 1, true, 0, {}}));
     std::vector<std::string> pending = PendingRenames();
     // Removed again at once: Wine carries the entries out when it next starts.
     const std::string source = "\\??\\" + file;
@@ -518,7 +518,7 @@ TEST_F(FileTreeTest, DeleteAtRestartOnWindows9xWritesWininit) {
         if (c.exists && GetShortPathNameA(file.c_str(), short_path, MAX_PATH) > 0) {
             expected = short_path;
         }
-        ASSERT_TRUE(DeleteAtRestart(file, WindowsVersion{4, 10, false})) << c.what;
+        ASSERT_TRUE(DeleteAtRestart(file, WindowsVersion{4, 10, false, 0, {}})) << c.what;
         char value[MAX_PATH] = {};
         GetPrivateProfileStringA("Rename", "NUL", "", value, MAX_PATH, ini.c_str());
         // Removed again at once: Wine carries the entries out when it next starts.

@@ -41,6 +41,13 @@ class FakeRegistryAccess : public RegistryAccess {
         if (found == values.end()) return {RegistryValueKind::kNoValue, {}};
         return found->second;
     }
+    // The same registry; each read is recorded as "root|path|name" in `own_view_reads`.
+    std::vector<std::string> own_view_reads;
+    RegistryValueRead ReadValueInOwnView(RegistryRoot root, const std::string& key,
+                                         const std::string& name) override {
+        own_view_reads.push_back(KeyName(root, key) + "|" + name);
+        return ReadValue(root, key, name);
+    }
     void DeleteValue(RegistryRoot root, const std::string& key, const std::string& name) override {
         Deleted("value " + KeyName(root, key) + "|" + name);
     }

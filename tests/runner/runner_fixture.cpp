@@ -356,6 +356,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
             *registry_access,
             *server_access,
             *program_access,
+            *system_facts,
         },
     };
     RunScript(script, kPackage, environment);

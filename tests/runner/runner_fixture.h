@@ -22,6 +22,7 @@
 #include "fake_scheduled_tasks.h"
 #include "fake_program_access.h"
 #include "fake_server_access.h"
+#include "fake_system_facts.h"
 #include "script_runner.h"
 
 namespace runnertest {
@@ -311,6 +312,8 @@ class RunFixture {
     ServerAccess* server_access = &server;  // the shares and access lists the run uses
     FakeProgramAccess programs;
     ProgramAccess* program_access = &programs;  // the processes, windows and services
+    FakeSystemFacts system;
+    SystemFacts* system_facts = &system;  // the machine facts of the system queries
     CommandBranches branches;
     PredefinedFacts facts;
     std::vector<std::string> support_listing;  // file names the language selection finds
