@@ -46,6 +46,21 @@ class OleScope {
     bool initialised_;
 };
 
+// COM on the calling thread for one scope (CoInitializeEx with `mode`), uninitialised when it
+// goes only when this scope initialised it (S_OK, or S_FALSE on a thread that had it already).
+class ComScope {
+  public:
+    explicit ComScope(DWORD mode) : initialised_(SUCCEEDED(CoInitializeEx(nullptr, mode))) {}
+    ~ComScope() {
+        if (initialised_) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+  private:
+    bool initialised_;
+};
+
 // An owned reference to a COM interface, released when it goes.
 struct ReleaseInterface {
     void operator()(IUnknown* object) const { object->Release(); }

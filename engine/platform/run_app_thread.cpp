@@ -8,25 +8,10 @@
 #include <memory>
 #include <utility>
 
+#include "handles.h"
 #include "program_wait.h"
 
 namespace {
-
-// COM on the worker thread for the shell's file associations, uninitialised when the work ends.
-class ThreadCom {
-  public:
-    ThreadCom()
-        : initialised_(SUCCEEDED(
-              CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-    ~ThreadCom() {
-        if (initialised_) CoUninitialize();
-    }
-    ThreadCom(const ThreadCom&) = delete;
-    ThreadCom& operator=(const ThreadCom&) = delete;
-
-  private:
-    bool initialised_;
-};
 
 // ShellExecuteExA with the verb (null: the default verb); the process handle, null when the
 // shell gave none; nothing when the call failed.
@@ -50,7 +35,8 @@ TRunApp::TRunApp(ProgressState& progress, ProgramStart start, GuardMaker guard)
 
 void TRunApp::Run() {
     const std::unique_ptr<FileSystemScope> scope = guard_();
-    const ThreadCom com;
+    // COM on the worker thread for the shell's file associations.
+    const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (!ShellStart(start_, "open", process_) && !ShellStart(start_, nullptr, process_)) {
         exit_code_ = -1;
     } else if (!process_) {

@@ -16,6 +16,7 @@
 #include "file_queries.h"
 #include "file_system.h"
 #include "find_all_files_thread.h"
+#include "handles.h"
 #include "locale_text.h"
 #include "recursive_delete.h"
 #include "redirection_guard.h"
@@ -52,8 +53,8 @@ class CurrentFolderChange {
         if (length == 0 || length >= sizeof earlier) return;
         const std::unique_ptr<FileSystemScope> scope = guard_();
         if (!SetCurrentDirectoryA(folder.c_str())) {
-            LogDiagnostic("the working folder \"" + folder + "\" could not be made current, error " +
-                          std::to_string(GetLastError()));
+            LogDiagnostic("the working folder \"" + folder +
+                          "\" could not be made current, error " + std::to_string(GetLastError()));
             return;
         }
         earlier_.assign(earlier, length);
@@ -83,20 +84,6 @@ HWND ValidOwner(std::uintptr_t owner) {
     HWND window = reinterpret_cast<HWND>(owner);
     return window && IsWindow(window) ? window : nullptr;
 }
-
-// COM for the folder browser, initialised for the call when the thread has not done it.
-class ComForCall {
-  public:
-    ComForCall() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComForCall() {
-        if (initialised_) CoUninitialize();
-    }
-    ComForCall(const ComForCall&) = delete;
-    ComForCall& operator=(const ComForCall&) = delete;
-
-  private:
-    bool initialised_;
-};
 
 class HeldRedirectionGuard : public FileSystemScope {
   public:
@@ -173,7 +160,8 @@ int WindowsRunnerPlatform::ShowMessageBox(const std::string& text, const std::st
 std::optional<std::string> WindowsRunnerPlatform::BrowseForFolder(const std::string& prompt,
                                                                   std::uintptr_t owner) {
     if (flags_.IsSilent()) return std::nullopt;
-    const ComForCall com;
+    // COM for the folder browser, when the thread has not initialised it.
+    const ComScope com(COINIT_APARTMENTTHREADED);
     char display_name[MAX_PATH] = {};
     BROWSEINFOA info{};
     info.hwndOwner = ValidOwner(owner);
@@ -273,8 +261,8 @@ std::vector<std::string> WindowsRunnerPlatform::FindAllFiles(ProgressState& prog
         record.StoreProgress(now.last_found, 0, 100, now.counter);
     };
     std::string error;
-    if (!RunLongOperation(progress, thread, reinterpret_cast<HWND>(request.wake_window),
-                          store_step, &error)) {
+    if (!RunLongOperation(progress, thread, reinterpret_cast<HWND>(request.wake_window), store_step,
+                          &error)) {
         throw std::runtime_error("Find All Files: " + error);
     }
     if (!thread.Failure().empty()) throw std::runtime_error("Find All Files: " + thread.Failure());
