@@ -183,6 +183,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kScheduledTasks,
     F::kPrograms,
     F::kProgramRuns,
+    F::kMedia,
     F::kServerAccess,
     F::kSystemQueries,
 };
