@@ -13,27 +13,11 @@ constexpr int kButtonHeight = 25;
 
 int TqorExtract::ShowModal() {
     download_ = true;
-    return static_cast<int>(ShowFixedDialog(owner_, DialogProc, this));
+    return static_cast<int>(ShowFixedDialog(owner_, OkCancelDialogProc<TqorExtract>, this));
 }
 
-INT_PTR CALLBACK TqorExtract::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-        reinterpret_cast<TqorExtract*>(lparam)->Initialise(dialog);
-        return FALSE;  // the focus is set
-    }
-    auto* self = reinterpret_cast<TqorExtract*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    if (self != nullptr && message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-        const int id = LOWORD(wparam);
-        if (id == kBitBtn1 || id == kBitBtn2) {
-            if (id == kBitBtn1) {
-                self->download_ = IsDlgButtonChecked(dialog, kDownload) == BST_CHECKED;
-            }
-            EndDialog(dialog, id);
-            return TRUE;
-        }
-    }
-    return FALSE;
+void TqorExtract::Accept(HWND dialog) {
+    download_ = IsDlgButtonChecked(dialog, kDownload) == BST_CHECKED;
 }
 
 void TqorExtract::Initialise(HWND dialog) {

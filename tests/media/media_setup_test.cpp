@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "archive_fixtures.h"
+#include "scrambled_password.h"
 #include "setup_fixture.h"
 
 namespace fs = std::filesystem;
@@ -24,19 +24,7 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
-// The stored form of a block password: each byte as two hexadecimal digits, low digit first,
-// then every character combined by exclusive-or with its position.
-std::string Scramble(const std::string& password) {
-    std::string text;
-    for (const char c : password) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
-        text += digits[1];
-        text += digits[0];
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(text[i] ^ i);
-    return text;
-}
+using qortest::ScrambledPassword;
 
 TEST(MediaSetup, ABlockIsDownloadedOnceAndItsFilesPlaced) {
     const std::string port = Environment("QOR_HTTP_PORT");
@@ -47,7 +35,7 @@ TEST(MediaSetup, ABlockIsDownloadedOnceAndItsFilesPlaced) {
     const std::string record = setuptest::NewFolder("media-setup-out") + "record.txt";
     const std::string listing = std::string("@title Media Probe\n@media-layout 2\n") +
                                 "@revision-code " + kRevision + "\n" +
-                                "@password Block1 | " + Scramble("Block pass") + "\n" +
+                                "@password Block1 | " + ScrambledPassword("Block pass") + "\n" +
                                 "@file Block1 | CB28C751\\userManual.css | docs\\\n" +
                                 "@file Block1 | CB28C751\\userManual.css | help\\\n" +
                                 "Web Media Block | Block1 | http://127.0.0.1:" + port +
