@@ -39,7 +39,7 @@ TEST(ArchivePassword, DecodesWrittenExamplesAndWhatTheScramblerWrites) {
 TEST(ArchivePassword, OddLengthOrNoHexGivesTheEmptyPassword) {
     for (const std::string& bad :
          {std::string("151"), std::string("zz"), ScrambledPassword("ok") + "1",
-                                   std::string("1\0", 2), std::string("15z1")}) {
+          std::string("1\0", 2), std::string("15z1")}) {
         EXPECT_EQ(DecodeArchivePassword(bad), "") << bad;
     }
 }
