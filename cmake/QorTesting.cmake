@@ -21,9 +21,24 @@ function(_qor_test_environment name)
     "QOR_ARTIFACTS=${_qor_artifacts_win};QOR_ARTIFACTS_UNIX=${QOR_ARTIFACTS_DIR};QOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
+# qor_place_archive_library(target): a Windows program finds the archive library qor.dll beside
+# it, as a setup keeps it beside the engine. The platform layer's archive operations import it,
+# so every program that links the runner's Windows operations loads it at start. Called in the
+# folder that creates the target.
+function(qor_place_archive_library target)
+  if(NOT WIN32)
+    return()
+  endif()
+  add_dependencies(${target} qor_archive)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:qor_archive>
+            $<TARGET_FILE_DIR:${target}>)
+endfunction()
+
 # qor_add_test(target): a GoogleTest executable, run natively or under Wine.
 function(qor_add_test target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  qor_place_archive_library(${target})
   add_test(NAME ${target} COMMAND ${target})
   _qor_test_environment(${target})
 endfunction()
@@ -32,6 +47,7 @@ endfunction()
 # of that display's own (desktop_run), so that GUI tests can run side by side.
 function(qor_add_gui_test target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  qor_place_archive_library(${target})
   add_test(NAME ${target}
            COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" ${CMAKE_CROSSCOMPILING_EMULATOR}
                    $<TARGET_FILE:desktop_run> $<TARGET_FILE:${target}>)
@@ -42,6 +58,7 @@ endfunction()
 # (scripts/with-http-server: QOR_HTTP_PORT and the served folder QOR_HTTP_FOLDER_WIN).
 function(qor_add_http_test target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  qor_place_archive_library(${target})
   add_test(NAME ${target}
            COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-http-server"
                    "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" ${CMAKE_CROSSCOMPILING_EMULATOR}

@@ -39,7 +39,7 @@ TEST(MediaSetup, ABlockIsDownloadedOnceAndItsFilesPlaced) {
                                 "@file Block1 | CB28C751\\userManual.css | docs\\\n" +
                                 "@file Block1 | CB28C751\\userManual.css | help\\\n" +
                                 "Web Media Block | Block1 | http://127.0.0.1:" + port +
-                                "/Block1.7zip\n" +
+                                "/files/Block1.7zip\n" +
                                 "[header 51A0F001] [media BLOCK1\\] Install Files | *.* | a | "
                                 "C:\\App\\\n" +
                                 "Set Variable | AFTER | ran\n" +

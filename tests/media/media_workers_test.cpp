@@ -14,6 +14,7 @@
 #include "codec_installation.h"
 #include "copy_media_thread.h"
 #include "extract_media_thread.h"
+#include "file_system.h"
 #include "long_operation.h"
 #include "runner_platform_windows.h"
 
@@ -150,7 +151,9 @@ TEST_F(MediaWorkers, FailuresLeaveNoPrivateFolderAndNothingPlaced) {
         }
         const MediaOperationEnd end = Extract(extraction);
         EXPECT_EQ(end.end, MediaOperationEnd::End::kFailure) << c.name;
-        if (*c.failure != '\0') EXPECT_EQ(end.failure, c.failure) << c.name;
+        if (*c.failure != '\0') {
+            EXPECT_EQ(end.failure, c.failure) << c.name;
+        }
         EXPECT_EQ(PrivateFolders(), private_before) << c.name;
         fs::remove_all(scratch_.path() / "data");
     }
@@ -180,6 +183,35 @@ TEST_F(MediaWorkers, OfflineCopyKeepsTheSourcesUnlessMovingIsAllowed) {
         EXPECT_EQ(fs::exists(source.path() / "mergemod" / "m.msm"), !move_allowed);
         EXPECT_TRUE(fs::exists(source.path() / "offline" / "a.txt"));  // not copied: kept
     }
+}
+
+// The relocation of cached media: files moved one by one, read-only targets replaced, emptied
+// folders removed; a file that cannot be moved stops the move and its folder stays.
+TEST_F(MediaWorkers, MovingAFolderReplacesTargetsAndRemovesOnlyEmptiedFolders) {
+    TScratchFolder from("move-from");
+    TScratchFolder to("move-to");
+    WriteWholeFile(from.path() / "BLOCK1" / "a.txt", "new a");
+    WriteWholeFile(from.path() / "BLOCK1" / "sub" / "b.txt", "b");
+    WriteWholeFile(to.path() / "BLOCK1" / "a.txt", "old a");
+    SetFileAttributesA((to.text() + "BLOCK1\\a.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(MoveFilesBelow(from.text() + "BLOCK1\\", to.text() + "BLOCK1\\", nullptr));
+    EXPECT_EQ(FolderContents(to.path()),
+              (std::map<std::string, std::string>{{"BLOCK1\\", ""},
+                                                  {"BLOCK1\\a.txt", "new a"},
+                                                  {"BLOCK1\\sub\\", ""},
+                                                  {"BLOCK1\\sub\\b.txt", "b"}}));
+    EXPECT_FALSE(fs::exists(from.path() / "BLOCK1"));
+
+    WriteWholeFile(from.path() / "OFFLINE" / "busy.txt", "busy");
+    const std::string busy = from.text() + "OFFLINE\\busy.txt";
+    HANDLE open = CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    std::string failed;
+    EXPECT_FALSE(MoveFilesBelow(from.text() + "OFFLINE\\", to.text() + "OFFLINE\\", &failed));
+    CloseHandle(open);
+    EXPECT_EQ(failed, busy);
+    EXPECT_TRUE(fs::exists(busy));
 }
 
 TEST_F(MediaWorkers, ExtractArchiveKeepsOrDiscardsFoldersAndOverwritesOnRequest) {
