@@ -31,15 +31,16 @@ void TqorExtract::Initialise(HWND dialog) {
     const int radio_width = client.cx - kRadioLeft - kMargin;
     HWND download = AddFixedControl(
         dialog, "BUTTON", messages_.Message("&Download a fresh copy of the installation data."),
-        BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, kDownload, kRadioLeft, 44,
-        radio_width, 18);
+        BS_AUTORADIOBUTTON | BS_MULTILINE | WS_GROUP | WS_TABSTOP | WS_VISIBLE, kDownload,
+        kRadioLeft, 42, radio_width, 28);
     AddFixedControl(dialog, "BUTTON",
                     messages_.Message("Try to &extract the existing download data again."),
-                    BS_AUTORADIOBUTTON | WS_VISIBLE, kExtract, kRadioLeft, 64, radio_width, 18);
+                    BS_AUTORADIOBUTTON | BS_MULTILINE | WS_VISIBLE, kExtract, kRadioLeft, 72,
+                    radio_width, 28);
     AddFixedControl(dialog, "STATIC",
                     messages_.Message("If you choose Cancel, setup will exit. Your existing "
                                       "download data will be preserved."),
-                    SS_LEFT | WS_VISIBLE, kLabel2, kMargin, 90, text_width, 30);
+                    SS_LEFT | WS_VISIBLE, kLabel2, kMargin, 106, text_width, 30);
     const int button_top = client.cy - kMargin - kButtonHeight;
     AddFixedControl(dialog, "BUTTON", messages_.Message("&OK"),
                     BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, kBitBtn1,
