@@ -185,6 +185,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kProgramRuns,
     F::kServerAccess,
     F::kSystemQueries,
+    F::kWebServer,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;
