@@ -192,33 +192,32 @@ ComOwner<IDispatch> DispatchOf(const VARIANT& variant) {
     return ComOwner<IDispatch>(dispatch);
 }
 
+// E_ADS_PROPERTY_NOT_FOUND: the object has no value of the property.
+constexpr HRESULT kPropertyNotFound = static_cast<HRESULT>(0x8000500DUL);
+
 // A new object of the programmatic identifier, or null (logged).
-ComOwner<IDispatch> CreateObject(const wchar_t* prog_id, const std::string& what) {
-    CLSID id{};
-    HRESULT status = CLSIDFromProgID(prog_id, &id);
-    if (FAILED(status)) {
-        Log(HresultFailure("CLSIDFromProgID(\"" + what + "\")", status));
-        return nullptr;
-    }
-    IDispatch* object = nullptr;
-    status = CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IDispatch, reinterpret_cast<void**>(&object));
-    if (FAILED(status)) {
-        Log(HresultFailure("CoCreateInstance(\"" + what + "\")", status));
-        return nullptr;
-    }
-    return ComOwner<IDispatch>(object);
+ComOwner<IDispatch> CreateObject(const AutomationFactory& factory, const wchar_t* prog_id,
+                                 const std::string& what) {
+    HRESULT status = E_FAIL;
+    ComOwner<IDispatch> object(factory(prog_id, status));
+    if (!object) Log(HresultFailure("creating the object \"" + what + "\"", status));
+    return object;
 }
 
 class WindowsWebObject : public WebObject {
   public:
-    WindowsWebObject(SharedCom com, ComOwner<IDispatch> object, std::string path)
-        : com_(std::move(com)), object_(std::move(object)), path_(std::move(path)) {}
+    WindowsWebObject(SharedCom com, const AutomationFactory& factory, ComOwner<IDispatch> object,
+                     std::string path)
+        : com_(std::move(com)),
+          factory_(factory),
+          object_(std::move(object)),
+          path_(std::move(path)) {}
 
     // The object that `object`.GetObject(kind, name) gives, or null.
-    static std::unique_ptr<WebObject> Open(const SharedCom& com, IDispatch& object,
-                                           const std::string& path, const wchar_t* call,
-                                           const std::string& kind, const std::string& name) {
+    static std::unique_ptr<WebObject> Open(const SharedCom& com, const AutomationFactory& factory,
+                                           IDispatch& object, const std::string& path,
+                                           const wchar_t* call, const std::string& kind,
+                                           const std::string& name) {
         OwnedVariant kind_argument;
         OwnedVariant name_argument;
         OwnedVariant result;
@@ -237,15 +236,16 @@ class WindowsWebObject : public WebObject {
             Log(what + " gave no object");
             return nullptr;
         }
-        return std::make_unique<WindowsWebObject>(com, std::move(child), path + "/" + name);
+        return std::make_unique<WindowsWebObject>(com, factory, std::move(child),
+                                                  path + "/" + name);
     }
 
     std::unique_ptr<WebObject> GetChild(const std::string& kind, const std::string& name) override {
-        return Open(com_, *object_, path_, L"GetObject", kind, name);
+        return Open(com_, factory_, *object_, path_, L"GetObject", kind, name);
     }
 
     std::unique_ptr<WebObject> Create(const std::string& kind, const std::string& name) override {
-        return Open(com_, *object_, path_, L"Create", kind, name);
+        return Open(com_, factory_, *object_, path_, L"Create", kind, name);
     }
 
     bool Delete(const std::string& kind, const std::string& name) override {
@@ -259,7 +259,7 @@ class WindowsWebObject : public WebObject {
 
     std::optional<WebValue> Get(const std::string& property) override {
         OwnedVariant result;
-        if (!GetVariant(property, result)) return std::nullopt;
+        if (FAILED(GetVariant(property, result))) return std::nullopt;
         std::optional<WebValue> value = ValueOf(result.value());
         if (!value) Log(path_ + " Get(" + property + ") gave a value without text");
         return value;
@@ -311,8 +311,9 @@ class WindowsWebObject : public WebObject {
             std::optional<std::string> name = PropertyText(*child, L"Name");
             if (!class_name || !name) return std::nullopt;
             const std::string path = path_ + "/" + *name;
-            children.push_back({std::move(*class_name), std::move(*name),
-                                std::make_unique<WindowsWebObject>(com_, std::move(child), path)});
+            children.push_back(
+                {std::move(*class_name), std::move(*name),
+                 std::make_unique<WindowsWebObject>(com_, factory_, std::move(child), path)});
         }
         return children;
     }
@@ -339,10 +340,11 @@ class WindowsWebObject : public WebObject {
 
     std::optional<std::vector<MimeMapping>> MimeMap() override {
         OwnedVariant list;
-        if (!GetVariant("MimeMap", list)) return std::nullopt;
         std::vector<MimeMapping> mappings;
+        const HRESULT status = GetVariant("MimeMap", list);
+        if (status == kPropertyNotFound) return mappings;
+        if (FAILED(status)) return std::nullopt;
         const VARIANT& value = list.value();
-        // A folder without a list of its own answers an empty value.
         if (V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_NULL) return mappings;
         const bool read = EachElement(value, [this, &mappings](const VARIANT& element) {
             const ComOwner<IDispatch> entry = DispatchOf(element);
@@ -365,7 +367,7 @@ class WindowsWebObject : public WebObject {
         SafeArrayOwner array(SafeArrayCreate(VT_VARIANT, 1, &bound));
         if (!array) return false;
         for (std::size_t index = 0; index < mappings.size(); ++index) {
-            ComOwner<IDispatch> entry = CreateObject(kMimeMapProgId, "MimeMap");
+            ComOwner<IDispatch> entry = CreateObject(factory_, kMimeMapProgId, "MimeMap");
             if (!entry || !PutProperty(*entry, L"Extension", mappings[index].extension) ||
                 !PutProperty(*entry, L"MimeType", mappings[index].type)) {
                 return false;
@@ -408,13 +410,14 @@ class WindowsWebObject : public WebObject {
         return SUCCEEDED(status);
     }
 
-    bool GetVariant(const std::string& property, OwnedVariant& result) {
+    // The property's value in `result`; the HRESULT of the call.
+    HRESULT GetVariant(const std::string& property, OwnedVariant& result) {
         OwnedVariant name;
-        if (!FillText(*name.get(), property)) return false;
+        if (!FillText(*name.get(), property)) return E_OUTOFMEMORY;
         const HRESULT status =
             Invoke(*object_, L"Get", DISPATCH_METHOD, {name.get()}, result.get());
         if (FAILED(status)) Log(HresultFailure(path_ + " Get(" + property + ")", status));
-        return SUCCEEDED(status);
+        return status;
     }
 
     bool PutVariant(const std::string& property, OwnedVariant& value) {
@@ -441,17 +444,30 @@ class WindowsWebObject : public WebObject {
 
     // Declared first: COM stays initialised until the object has been released.
     SharedCom com_;
+    const AutomationFactory& factory_;  // the administration's, which outlives its objects
     ComOwner<IDispatch> object_;
     std::string path_;
 };
 
 }  // namespace
 
+AutomationFactory SystemAutomationFactory() {
+    return [](const wchar_t* prog_id, HRESULT& status) -> IDispatch* {
+        CLSID id{};
+        status = CLSIDFromProgID(prog_id, &id);
+        if (FAILED(status)) return nullptr;
+        IDispatch* object = nullptr;
+        status = CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                  IID_IDispatch, reinterpret_cast<void**>(&object));
+        return SUCCEEDED(status) ? object : nullptr;
+    };
+}
+
 std::unique_ptr<WebObject> WindowsWebAdministration::OpenWebService() {
     const SharedCom com = std::make_shared<ComScope>(COINIT_APARTMENTTHREADED);
-    const ComOwner<IDispatch> root = CreateObject(kNamespaceProgId, "IISNamespace");
+    const ComOwner<IDispatch> root = CreateObject(factory_, kNamespaceProgId, "IISNamespace");
     if (!root) return nullptr;
-    return WindowsWebObject::Open(com, *root, "IIS:", L"GetObject", "IIsWebService",
+    return WindowsWebObject::Open(com, factory_, *root, "IIS:", L"GetObject", "IIsWebService",
                                   kLocalWebService);
 }
 
