@@ -47,12 +47,27 @@ std::unique_ptr<WebObject> Site(WebObject& service, std::int32_t number) {
     return service.GetChild(kSiteClass, std::to_string(number));
 }
 
-// The site's virtual folder, or the site itself for a site-level property.
-std::unique_ptr<WebObject> PropertyOwner(WebObject& service, bool site_level, std::int32_t number,
-                                         const std::string& folder) {
-    std::unique_ptr<WebObject> site = Site(service, number);
-    if (!site || site_level) return site;
-    return site->GetChild(kVirtualFolderClass, VirtualFolderPath(folder));
+// The object of Get IIS Property and Set IIS Property: the site (parameter 1 true) or its
+// virtual folder, with the site number, folder name and property name of parameters 3 to 5.
+struct PropertyTarget {
+    bool site_level = false;
+    std::int32_t site = 0;
+    std::string folder;
+    std::string property;
+};
+
+PropertyTarget ReadTarget(RunContext& run, const Statement& statement) {
+    return {Flag(run, statement, 1), Number(run, statement, 3), Text(run, statement, 4),
+            Text(run, statement, 5)};
+}
+
+// The target's object, or null when it cannot be reached.
+std::unique_ptr<WebObject> OpenTarget(RunContext& run, const PropertyTarget& target) {
+    const std::unique_ptr<WebObject> service = run.web.OpenWebService();
+    if (!service) return nullptr;
+    std::unique_ptr<WebObject> site = Site(*service, target.site);
+    if (!site || target.site_level) return site;
+    return site->GetChild(kVirtualFolderClass, VirtualFolderPath(target.folder));
 }
 
 // The descriptions of the service's sites with their names, in the enumeration's order; nothing
@@ -105,31 +120,21 @@ BranchOutcome GetSiteIndex(RunContext& run, const Statement& statement) {
 }
 
 BranchOutcome GetProperty(RunContext& run, const Statement& statement) {
-    const bool site_level = Flag(run, statement, 1);
-    const std::int32_t number = Number(run, statement, 3);
-    const std::string folder = Text(run, statement, 4);
-    const std::string property = Text(run, statement, 5);
+    const PropertyTarget target = ReadTarget(run, statement);
     std::optional<std::string> text;
-    if (const std::unique_ptr<WebObject> service = run.web.OpenWebService()) {
-        if (const auto owner = PropertyOwner(*service, site_level, number, folder)) {
-            const std::optional<WebValue> value = owner->Get(property);
-            if (value) text = WebValueText(*value);
-        }
+    if (const std::unique_ptr<WebObject> owner = OpenTarget(run, target)) {
+        const std::optional<WebValue> value = owner->Get(target.property);
+        if (value) text = WebValueText(*value);
     }
     SetResult(run, statement, 6, text.value_or(kPropertyError));
     return kContinue;
 }
 
 BranchOutcome SetProperty(RunContext& run, const Statement& statement) {
-    const bool site_level = Flag(run, statement, 1);
-    const std::int32_t number = Number(run, statement, 3);
-    const std::string folder = Text(run, statement, 4);
-    const std::string property = Text(run, statement, 5);
+    const PropertyTarget target = ReadTarget(run, statement);
     const std::string value = Text(run, statement, 6);
-    const std::unique_ptr<WebObject> service = run.web.OpenWebService();
-    if (!service) return kContinue;
-    if (const auto owner = PropertyOwner(*service, site_level, number, folder)) {
-        if (owner->Put(property, value)) owner->SetInfo();
+    if (const std::unique_ptr<WebObject> owner = OpenTarget(run, target)) {
+        if (owner->Put(target.property, value)) owner->SetInfo();
     }
     return kContinue;
 }
