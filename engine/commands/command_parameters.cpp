@@ -63,3 +63,4 @@ std::string Translated(RunContext& run, std::string text, std::string_view key, 
     if (!LanguageInEffect(run)) return text;
     return run.store.Expand(TranslatedParameter(run.translations, text, key, number));
 }
+
