@@ -12,6 +12,7 @@
 #include "program_access_windows.h"
 #include "system_facts_windows.h"
 #include "server_access_windows.h"
+#include "web_administration_windows.h"
 #include "script_compiler.h"
 #include "script_loader.h"
 #include "script_runner.h"
@@ -72,6 +73,7 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
     WindowsServerAccess server;
     WindowsProgramAccess programs;
     WindowsSystemFacts system;
+    WindowsWebAdministration web;
     const CommandBranches branches = BuiltCommandBranches();
     PredefinedFacts facts;
     facts.silent = "TRUE";
@@ -87,7 +89,8 @@ TimedRun RunTimed(const std::string& listing, const std::string& support,
         RunServices{
             platform, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case, files,
             [](const std::string&, const std::string&) { return std::vector<std::string>{}; },
-            language_dialog, "English", installer, tasks, registry, server, programs, system},
+            language_dialog, "English", installer, tasks, registry, server, programs, system,
+            web},
     };
 
     const auto start = std::chrono::steady_clock::now();

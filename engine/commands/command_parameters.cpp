@@ -35,6 +35,18 @@ std::int32_t IntegerOrScriptError(std::string_view text) {
     return *value;
 }
 
+std::string TranslatedPath(RunContext& run, const Statement& statement, int number,
+                           int translation) {
+    return run.store.PathNormalise(Translated(
+        run, run.store.Expand(Parameter(run, statement, number)), statement.Id, translation));
+}
+
+std::pair<std::string, std::string> SplitAtBar(const std::string& text) {
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos) return {text, {}};
+    return {text.substr(0, bar), text.substr(bar + 1)};
+}
+
 void AssignAsWritten(RunContext& run, const Statement& statement, int number,
                      std::string_view value) {
     const std::string& name = Parameter(run, statement, number);

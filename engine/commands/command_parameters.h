@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "run_context.h"
 #include "script_image.h"
@@ -26,6 +27,14 @@ bool LanguageInEffect(const RunContext& run);
 // While a language is in effect, the statement's translation number `number` for the key
 // (TranslatedParameter), expanded again; otherwise the text itself.
 std::string Translated(RunContext& run, std::string text, std::string_view key, int number = 1);
+
+// A translatable parameter: expanded, replaced by its translation `translation` while a language
+// is in effect, then path-normalised.
+std::string TranslatedPath(RunContext& run, const Statement& statement, int number,
+                           int translation);
+
+// The text before and after its first "|" (the second part is empty without one).
+std::pair<std::string, std::string> SplitAtBar(const std::string& text);
 
 // Defines the variable that parameter `number` names as written and assigns the value, with the
 // command's action tag.

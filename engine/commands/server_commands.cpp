@@ -13,23 +13,8 @@ namespace {
 
 constexpr BranchOutcome kContinue = BranchOutcome::kContinue;
 
-// A translatable parameter: expanded, replaced by its translation while a language is in
-// effect, path-normalised.
-std::string TranslatedText(RunContext& run, const Statement& statement, int parameter,
-                           int translation) {
-    return run.store.PathNormalise(Translated(
-        run, run.store.Expand(Parameter(run, statement, parameter)), statement.Id, translation));
-}
-
 bool Flag(RunContext& run, const Statement& statement, int number) {
     return VariableStore::Truth(Parameter(run, statement, number));
-}
-
-// The text before and after the first "|" (the second part is empty without one).
-std::pair<std::string, std::string> SplitAtBar(const std::string& text) {
-    const std::size_t bar = text.find('|');
-    if (bar == std::string::npos) return {text, {}};
-    return {text.substr(0, bar), text.substr(bar + 1)};
 }
 
 BranchOutcome CreateShare(RunContext& run, const Statement& statement) {
@@ -38,8 +23,8 @@ BranchOutcome CreateShare(RunContext& run, const Statement& statement) {
     ShareRequest request;
     request.path = run.store.PathNormalise(folder);
     request.server = run.store.PathNormalise(server);
-    request.name = TranslatedText(run, statement, 2, 1);
-    request.remark = TranslatedText(run, statement, 3, 2);
+    request.name = TranslatedPath(run, statement, 2, 1);
+    request.remark = TranslatedPath(run, statement, 3, 2);
     if (const std::optional<std::string> fault = ShareRequestFault(request)) {
         run.server.Log("Create Share of \"" + request.name + "\" refused: " + *fault);
         return kContinue;
@@ -59,8 +44,8 @@ BranchOutcome DeleteShare(RunContext& run, const Statement& statement) {
 BranchOutcome SetAccessControl(RunContext& run, const Statement& statement) {
     const auto redirection = run.platform.GuardRedirection(run.session.platform_mode);
     const auto view = run.registry.GuardView(run.session.platform_mode);
-    std::string object = TranslatedText(run, statement, 1, 1);
-    const std::string account = TranslatedText(run, statement, 6, 2);
+    std::string object = TranslatedPath(run, statement, 1, 1);
+    const std::string account = TranslatedPath(run, statement, 6, 2);
     AccessControlChoice choice;
     for (std::size_t index = 0; index < choice.accounts.size(); ++index) {
         choice.accounts[index] = Flag(run, statement, 2 + static_cast<int>(index));

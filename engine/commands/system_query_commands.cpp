@@ -11,6 +11,7 @@
 #include "source_tags.h"
 #include "system_answers.h"
 #include "system_facts.h"
+#include "web_site_rules.h"
 
 namespace {
 
@@ -159,10 +160,9 @@ std::string WebServer7(RunContext& run, std::size_t) {
     return Word(WebServerReaches(run, kWebServer7));
 }
 
-// The web server's anonymous account needs the web server's administration objects (a
-// temporary site created and deleted again); they are not built yet, so the answer is empty.
-std::string AnonymousUser(RunContext&, std::size_t) {
-    return {};
+// The web server's anonymous account, read from a temporary site (web_site_rules.h).
+std::string AnonymousUser(RunContext& run, std::size_t) {
+    return AnonymousUserName(run.web);
 }
 
 std::string UserName(RunContext& run, std::size_t) {

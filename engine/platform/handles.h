@@ -74,6 +74,39 @@ struct FreeTaskMemory {
 };
 using TaskMemoryText = std::unique_ptr<wchar_t, FreeTaskMemory>;
 
+// A text allocated with SysAllocString (a BSTR), freed when it goes.
+struct FreeSystemString {
+    void operator()(wchar_t* text) const { SysFreeString(text); }
+};
+using SystemString = std::unique_ptr<wchar_t, FreeSystemString>;
+
+// An automation array (SafeArrayCreate), destroyed with its elements when it goes.
+struct DestroySafeArray {
+    void operator()(SAFEARRAY* array) const { SafeArrayDestroy(array); }
+};
+using SafeArrayOwner = std::unique_ptr<SAFEARRAY, DestroySafeArray>;
+
+// A VARIANT that owns what it holds (a BSTR, an interface, an array), cleared when it goes or
+// when it is filled anew through Reset().
+class OwnedVariant {
+  public:
+    OwnedVariant() { VariantInit(&value_); }
+    ~OwnedVariant() { VariantClear(&value_); }
+    OwnedVariant(const OwnedVariant&) = delete;
+    OwnedVariant& operator=(const OwnedVariant&) = delete;
+
+    // The cleared VARIANT, for a call to fill.
+    VARIANT* Reset() {
+        VariantClear(&value_);
+        return &value_;
+    }
+    VARIANT* get() { return &value_; }
+    const VARIANT& value() const { return value_; }
+
+  private:
+    VARIANT value_;
+};
+
 // A block that a call allocated with LocalAlloc (a security descriptor, a SID, a SID's text),
 // freed with LocalFree when it goes.
 struct FreeLocalMemory {

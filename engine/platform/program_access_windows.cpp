@@ -28,12 +28,6 @@ std::string Filled(const char* buffer, int length) {
     return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
-// A text that a COM method allocated with SysAllocString, freed when it goes.
-struct FreeSystemString {
-    void operator()(wchar_t* text) const { SysFreeString(text); }
-};
-using SystemString = std::unique_ptr<wchar_t, FreeSystemString>;
-
 // UnRegisterTypeLib, looked up by name, since oleaut32 of old systems lacks it.
 using UnregisterTypeLibrary = HRESULT(WINAPI*)(REFGUID, WORD, WORD, LCID, SYSKIND);
 

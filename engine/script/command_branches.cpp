@@ -21,6 +21,7 @@
 #include "server_commands.h"
 #include "system_query_commands.h"
 #include "variable_commands.h"
+#include "web_server_commands.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ CommandBranches BuiltCommandBranches() {
     for (auto family : {MessageBoxCommandBranches, EndingCommandBranches, MediaCommandBranches,
                         ScheduledTaskCommandBranches, ProgramCommandBranches,
                         ServerAccessCommandBranches, ProcessCommandBranches,
-                        SystemQueryCommandBranches}) {
+                        SystemQueryCommandBranches, WebServerCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

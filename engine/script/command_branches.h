@@ -53,7 +53,7 @@ class CommandBranches {
 // that end the setup (message_box_command.h, ending_commands.h), and the program runs Run
 // Program, Run Program As and Run Light Mode Setup (program_commands.h), and the share and
 // access-control commands (server_commands.h), and the system queries
-// (system_query_commands.h). This is the one list to
+// (system_query_commands.h), and the web-server commands (web_server_commands.h). This is the one list to
 // extend when a family of commands is built, together with the built families of the command
 // table (IsFamilyBuilt); every other command does nothing when it runs.
 CommandBranches BuiltCommandBranches();

@@ -186,6 +186,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kMedia,
     F::kServerAccess,
     F::kSystemQueries,
+    F::kWebServer,
 };
 
 using RowIndex = std::unordered_map<std::string_view, const CommandRow*>;

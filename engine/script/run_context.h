@@ -101,6 +101,7 @@ class RegistryAccess;
 class ServerAccess;
 class ProgramAccess;
 class SystemFacts;
+class WebAdministration;
 
 // The pieces of one run that the runner, the command branches and the session steps share.
 struct RunContext {
@@ -122,4 +123,5 @@ struct RunContext {
     ServerAccess& server;          // shares, access lists and accounts of the server commands
     ProgramAccess& programs;       // processes, windows and services of the process commands
     SystemFacts& system;           // the machine facts of the system queries
+    WebAdministration& web;        // the web server's administration objects
 };

@@ -596,6 +596,7 @@ void RunScript(ScriptImage& script, const std::string& package_path, RunEnvironm
                    environment.services.registry,
                    environment.services.server,
                    environment.services.programs,
-                   environment.services.system};
+                   environment.services.system,
+                   environment.services.web};
     ScriptRunner(run, environment.services, environment.facts, package_path).Run();
 }

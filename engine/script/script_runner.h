@@ -8,6 +8,7 @@
 #include "program_access.h"
 #include "server_access.h"
 #include "system_facts.h"
+#include "web_administration.h"
 #include "language_selection.h"
 #include "plugin_statement.h"
 #include "predefined_variables.h"
@@ -73,6 +74,8 @@ struct RunServices {
     ProgramAccess& programs;
     // The machine facts (system queries).
     SystemFacts& system;
+    // The web server's administration objects (web-server commands, a system query).
+    WebAdministration& web;
 };
 
 // What start-up hands to a run: the process-wide state and the services.

@@ -24,6 +24,7 @@
 #include "program_access_windows.h"
 #include "system_facts_windows.h"
 #include "server_access_windows.h"
+#include "web_administration_windows.h"
 #include "instance_system_windows.h"
 #include "plugin_executor_windows.h"
 #include "progress_display.h"
@@ -340,7 +341,7 @@ class SetupProgram {
             RunServices{platform_, plugins, dialogs, steps, branches, WindowsStoreHooks().upper_case,
                         files_, ListFileNames, language_dialog, UserLanguageName(),
                         installer_services_, scheduled_tasks_, registry_, server_, programs_,
-                        system_facts_},
+                        system_facts_, web_},
         };
         RunScript(*script_, session_.support_folder + paths_.base + ".msi", environment);
     }
@@ -374,6 +375,7 @@ class SetupProgram {
     WindowsServerAccess server_;
     WindowsProgramAccess programs_;
     WindowsSystemFacts system_facts_;
+    WindowsWebAdministration web_;
     ComponentModel components_;
     WindowsRunnerPlatform platform_{progress_};
     WindowsDialogFiles dialog_files_;

@@ -368,6 +368,7 @@ bool RunFixture::Run(std::string_view listing, bool rejected) {
             *server_access,
             *program_access,
             *system_facts,
+            *web_administration,
         },
     };
     RunScript(script, kPackage, environment);

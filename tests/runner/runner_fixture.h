@@ -23,6 +23,7 @@
 #include "fake_program_access.h"
 #include "fake_server_access.h"
 #include "fake_system_facts.h"
+#include "fake_web_administration.h"
 #include "script_runner.h"
 
 namespace runnertest {
@@ -322,6 +323,8 @@ class RunFixture {
     ProgramAccess* program_access = &programs;  // the processes, windows and services
     FakeSystemFacts system;
     SystemFacts* system_facts = &system;  // the machine facts of the system queries
+    FakeWebAdministration web;
+    WebAdministration* web_administration = &web;  // the web server's administration objects
     CommandBranches branches;
     PredefinedFacts facts;
     std::vector<std::string> support_listing;  // file names the language selection finds
