@@ -6,6 +6,7 @@
 #include "component_commands.h"
 #include "conditions.h"
 #include "dialog_commands.h"
+#include "dotnet_tool_commands.h"
 #include "ending_commands.h"
 #include "file_commands.h"
 #include "setup_instance_commands.h"
@@ -85,7 +86,7 @@ CommandBranches BuiltCommandBranches() {
     for (auto family : {MessageBoxCommandBranches, EndingCommandBranches,
                         ScheduledTaskCommandBranches, ProgramCommandBranches,
                         ServerAccessCommandBranches, ProcessCommandBranches,
-                        SystemQueryCommandBranches}) {
+                        SystemQueryCommandBranches, DotNetToolCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;
