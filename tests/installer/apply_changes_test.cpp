@@ -6,6 +6,7 @@
 #include <windows.h>
 // After <windows.h>, which they need.
 #include <msi.h>
+#include <msiquery.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "artifacts.h"
 #include "file_system.h"
 #include "setup_fixture.h"
 
@@ -390,6 +392,68 @@ TEST(TransformInstance, TheOriginalSetupMakesASecondInstance) {
     RemoveRegistration(kTitle, product);
     RemoveRegistration(kTitle, kProduct);
     RemoveFolderTree(CacheOf(revision), 2);
+    RemoveFolderTree(CacheOf(kRevision), 2);
+}
+
+// The Name and Description of the package's Shortcut row of a folder property.
+std::vector<std::string> ShortcutRow(const std::string& package, const std::string& folder) {
+    MSIHANDLE database = 0;
+    if (MsiOpenDatabaseA(package.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) {
+        return {"(no database)"};
+    }
+    const std::string query =
+        "SELECT `Name`, `Description` FROM `Shortcut` WHERE `Directory_`='" + folder + "'";
+    MSIHANDLE view = 0;
+    MSIHANDLE record = 0;
+    std::vector<std::string> row;
+    if (MsiDatabaseOpenViewA(database, query.c_str(), &view) == ERROR_SUCCESS &&
+        MsiViewExecute(view, 0) == ERROR_SUCCESS && MsiViewFetch(view, &record) == ERROR_SUCCESS) {
+        for (UINT field = 1; field <= 2; ++field) {
+            char text[256] = {};
+            DWORD size = sizeof text;
+            MsiRecordGetStringA(record, field, text, &size);
+            row.emplace_back(text);
+        }
+        MsiCloseHandle(record);
+    }
+    if (view) MsiCloseHandle(view);
+    MsiCloseHandle(database);
+    return row;
+}
+
+// A setup with a language writes the shortcut's translated name and description into its
+// package before the installation; the package is kept as an artefact for msidump
+// (check-translated-package.sh). The translation files are written by the script itself into
+// the support folder, before the language is chosen.
+TEST(ApplyChangesLanguage, TheTranslatedShortcutNameReachesThePackage) {
+    RemoveProduct(kProduct);
+    const std::string translations =
+        "Write to Text File | $SUPPORTDIR$translations.Map | x | FALSE\n"
+        "Write to Text File | $SUPPORTDIR$translations.Map | x | FALSE\n"
+        "Write to Text File | $SUPPORTDIR$translations.English | Uninstall Product | FALSE\n"
+        "Write to Text File | $SUPPORTDIR$translations.English | Removes the probe, translated "
+        "| FALSE\n"
+        "Write to Text File | $SUPPORTDIR$" +
+        std::string(kTitle) +
+        ".mtx | {5C0A0001-0000-4000-8000-000000000001} | FALSE\n"
+        "Write to Text File | $SUPPORTDIR$" +
+        std::string(kTitle) +
+        ".mtx | x | FALSE\n"
+        "Set Variable | LANGUAGE | English\n"
+        "[header A1B2C3D4] [id {5C0A0001-0000-4000-8000-000000000001}] Create Shortcut | "
+        "$TARGETDIR$probe.txt | Probe entfernen | C:\\Menu\\ | Entfernt die Probe |  | \n";
+    const Probe probe = MakeProbe("translated", translations);
+    auto values = RunAndRecord(probe.program, probe.record);
+    EXPECT_EQ(values["RESULT"], "COMPLETE") << values["LASTERROR"];
+    EXPECT_EQ(values["LANGUAGE"], "English");
+    const std::string package = FolderOf(probe.program) + "setup.msi";
+    EXPECT_EQ(ShortcutRow(package, "PA1B2C3D4_1"),
+              (std::vector<std::string>{"Uninst~1|Uninstall Product",
+                                        "Removes the probe, translated"}));
+    EXPECT_TRUE(CopyFileA(package.c_str(), qortest::ArtifactPath("translated_shortcut.msi").c_str(),
+                          FALSE));
+    RemoveProduct(kProduct);
+    RemoveRegistration(kTitle, kProduct);
     RemoveFolderTree(CacheOf(kRevision), 2);
 }
 
