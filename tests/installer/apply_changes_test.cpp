@@ -6,7 +6,6 @@
 #include <windows.h>
 // After <windows.h>, which they need.
 #include <msi.h>
-#include <msiquery.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 
 #include "artifacts.h"
 #include "file_system.h"
+#include "package_rows.h"
 #include "setup_fixture.h"
 
 namespace {
@@ -398,32 +398,6 @@ TEST(TransformInstance, TheOriginalSetupMakesASecondInstance) {
     RemoveFolderTree(CacheOf(kRevision), 2);
 }
 
-// The Name and Description of the package's Shortcut row of a folder property.
-std::vector<std::string> ShortcutRow(const std::string& package, const std::string& folder) {
-    MSIHANDLE database = 0;
-    if (MsiOpenDatabaseA(package.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) {
-        return {"(no database)"};
-    }
-    const std::string query =
-        "SELECT `Name`, `Description` FROM `Shortcut` WHERE `Directory_`='" + folder + "'";
-    MSIHANDLE view = 0;
-    MSIHANDLE record = 0;
-    std::vector<std::string> row;
-    if (MsiDatabaseOpenViewA(database, query.c_str(), &view) == ERROR_SUCCESS &&
-        MsiViewExecute(view, 0) == ERROR_SUCCESS && MsiViewFetch(view, &record) == ERROR_SUCCESS) {
-        for (UINT field = 1; field <= 2; ++field) {
-            char text[256] = {};
-            DWORD size = sizeof text;
-            MsiRecordGetStringA(record, field, text, &size);
-            row.emplace_back(text);
-        }
-        MsiCloseHandle(record);
-    }
-    if (view) MsiCloseHandle(view);
-    MsiCloseHandle(database);
-    return row;
-}
-
 // A setup with a language writes the shortcut's translated name and description into its
 // package (the copy in the support folder that the installer session uses) before the
 // installation; the script copies that package out before the support folder goes, and it is
@@ -453,7 +427,7 @@ TEST(ApplyChangesLanguage, TheTranslatedShortcutNameReachesThePackage) {
                       "\" | TRUE\n");
     auto values = RunAndRecord(probe.program, probe.record);
     EXPECT_EQ(values["RESULT"], "COMPLETE") << values["LASTERROR"];
-    EXPECT_EQ(ShortcutRow(copy, "PA1B2C3D4_1"),
+    EXPECT_EQ(qortest::ShortcutRow(copy, "PA1B2C3D4_1"),
               (std::vector<std::string>{"Uninst~1|Uninstall Product",
                                         "Removes the probe, translated"}));
     EXPECT_TRUE(
