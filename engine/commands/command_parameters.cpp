@@ -52,3 +52,9 @@ std::string Translated(RunContext& run, std::string text, std::string_view key, 
     return run.store.Expand(TranslatedParameter(run.translations, text, key, number));
 }
 
+
+GuardMaker RedirectionGuard(RunContext& run) {
+    RunnerPlatform& platform = run.platform;
+    const std::string mode = run.session.platform_mode;
+    return [&platform, mode] { return platform.GuardRedirection(mode); };
+}

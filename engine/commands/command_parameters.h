@@ -38,3 +38,7 @@ void DeclareWhenMissing(RunContext& run, std::string_view name, std::string_view
 // The integer of an integer text (integer_text.h); a ScriptError with the conversion message
 // ("'" + text + "' is not a valid integer value") when it is none.
 std::int32_t IntegerOrScriptError(std::string_view text);
+
+// The redirection guard of the run's platform mode, made on the thread that calls it (a worker
+// takes its own: redirection is switched per thread).
+GuardMaker RedirectionGuard(RunContext& run);

@@ -22,12 +22,6 @@ void WriteExitCode(RunContext& run, const Statement& statement, int number, std:
     AssignAsWritten(run, statement, number, std::to_string(code));
 }
 
-// The redirection guard of the platform mode, made on the thread that calls it.
-GuardMaker RedirectionGuard(RunContext& run) {
-    RunnerPlatform& platform = run.platform;
-    const std::string mode = run.session.platform_mode;
-    return [&platform, mode] { return platform.GuardRedirection(mode); };
-}
 
 BranchOutcome RunProgram(RunContext& run, const Statement& statement) {
     ProgramStart start;

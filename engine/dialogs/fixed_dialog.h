@@ -22,3 +22,23 @@ SIZE CentreFixedDialog(HWND dialog, int width, int height);
 // Shows a fixed dialog modally: `procedure` receives `self` as the WM_INITDIALOG parameter.
 // The dialog's result, or 0 when it could not be created.
 INT_PTR ShowFixedDialog(HWND owner, DLGPROC procedure, void* self);
+
+// The dialog procedure of a fixed dialog with an OK (IDOK) and a Cancel (IDCANCEL) button, for
+// a class with Initialise(HWND), called on WM_INITDIALOG, and Accept(HWND), which reads its
+// controls when OK is pressed. Either button (Esc and the close box are Cancel) ends the
+// dialog with its identifier.
+template <typename Dialog>
+INT_PTR CALLBACK OkCancelDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+        reinterpret_cast<Dialog*>(lparam)->Initialise(dialog);
+        return FALSE;  // the focus is set
+    }
+    auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (self == nullptr || message != WM_COMMAND || HIWORD(wparam) != BN_CLICKED) return FALSE;
+    const int id = LOWORD(wparam);
+    if (id != IDOK && id != IDCANCEL) return FALSE;
+    if (id == IDOK) self->Accept(dialog);
+    EndDialog(dialog, id);
+    return TRUE;
+}

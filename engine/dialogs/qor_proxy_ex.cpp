@@ -13,27 +13,11 @@ constexpr int kButtonHeight = 25;
 
 int TqorProxyEx::ShowModal(bool resume) {
     resume_ = resume;
-    return static_cast<int>(ShowFixedDialog(owner_, DialogProc, this));
+    return static_cast<int>(ShowFixedDialog(owner_, OkCancelDialogProc<TqorProxyEx>, this));
 }
 
-INT_PTR CALLBACK TqorProxyEx::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-        reinterpret_cast<TqorProxyEx*>(lparam)->Initialise(dialog);
-        return FALSE;  // the focus is set
-    }
-    auto* self = reinterpret_cast<TqorProxyEx*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    if (self != nullptr && message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-        const int id = LOWORD(wparam);
-        if (id == kBitBtn1 || id == kBitBtn2) {
-            if (id == kBitBtn1) {
-                self->resume_ = IsDlgButtonChecked(dialog, kResume) == BST_CHECKED;
-            }
-            EndDialog(dialog, id);
-            return TRUE;
-        }
-    }
-    return FALSE;
+void TqorProxyEx::Accept(HWND dialog) {
+    resume_ = IsDlgButtonChecked(dialog, kResume) == BST_CHECKED;
 }
 
 void TqorProxyEx::Initialise(HWND dialog) {

@@ -34,8 +34,10 @@ class TqorProxyEx {
     bool Resume() const { return resume_; }
 
   private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+    template <typename Dialog>
+    friend INT_PTR CALLBACK OkCancelDialogProc(HWND, UINT, WPARAM, LPARAM);
     void Initialise(HWND dialog);
+    void Accept(HWND dialog);
 
     const Translations& messages_;
     HWND owner_;

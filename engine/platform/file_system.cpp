@@ -299,3 +299,37 @@ std::string OwnProgramPath() {
         path.resize(path.size() * 2);
     }
 }
+
+void MakeRoomForFile(const std::string& target) {
+    CreateFolderTree(FolderOfPath(target));
+    if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(target.c_str());
+    }
+}
+
+bool MoveFileReplacing(const std::string& source, const std::string& target) {
+    MakeRoomForFile(target);
+    return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED) != FALSE;
+}
+
+bool MoveFilesBelow(const std::string& source, const std::string& target, std::string* failed) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((source + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return true;
+    bool ok = true;
+    do {
+        const std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            ok = MoveFileReplacing(source + name, target + name);
+            if (!ok && failed != nullptr) *failed = source + name;
+        } else if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            CreateFolderTree(target + name);
+            ok = MoveFilesBelow(source + name + "\\", target + name + "\\", failed);
+        }
+    } while (ok && FindNextFileA(find, &entry));
+    FindClose(find);
+    RemoveDirectoryA(source.c_str());
+    return ok;
+}

@@ -61,6 +61,20 @@ bool RemoveFolderTree(const std::string& folder, int passes);
 std::optional<std::string> CreateNumberedFolder(const std::string& parent,
                                                 const std::string& prefix, std::string* error);
 
+// Makes room for a file at `target`: its folder created, an existing file made writable and
+// deleted.
+void MakeRoomForFile(const std::string& target);
+
+// Moves the file to `target` after making room for it there (MoveFileExA, copying across
+// volumes). False when the move fails.
+bool MoveFileReplacing(const std::string& source, const std::string& target);
+
+// Moves every file below the folder `source` to the same place below the folder `target` (both
+// with a trailing backslash), one by one, as MoveFileReplacing; stops at the first file that
+// cannot be moved (false, its path in *failed when given). Links are not entered. Folders that
+// the moves emptied are removed (RemoveDirectoryA: a folder that still holds anything stays).
+bool MoveFilesBelow(const std::string& source, const std::string& target, std::string* failed);
+
 // Whether the path names an existing folder.
 bool FolderExists(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include "diagnostics.h"
 #include "environment_block.h"
 #include "file_queries.h"
+#include "extract_media_thread.h"
 #include "file_system.h"
 #include "find_all_files_thread.h"
 #include "handles.h"
@@ -267,6 +268,24 @@ std::vector<std::string> WindowsRunnerPlatform::FindAllFiles(ProgressState& prog
     }
     if (!thread.Failure().empty()) throw std::runtime_error("Find All Files: " + thread.Failure());
     return thread.TakeResult();
+}
+
+std::string WindowsRunnerPlatform::ExtractArchive(
+    ProgressState& progress, const ArchiveExtraction& request, const GuardMaker& guard,
+    const std::function<void(const WorkerProgress&)>& show) {
+    TDirectExtractMedia thread(progress, request, guard, request.complete);
+    const StoreStep store_step = [&show](ProgressState&, const WorkerProgress& report) {
+        show(report);
+    };
+    std::string error;
+    if (!RunLongOperation(progress, thread, reinterpret_cast<HWND>(request.wake_window), store_step,
+                          &error)) {
+        throw std::runtime_error("Extract 7Zip Archive: " + error);
+    }
+    if (!thread.Failure().empty()) {
+        throw std::runtime_error("Extract 7Zip Archive: " + thread.Failure());
+    }
+    return thread.ExtractionFailure();
 }
 
 std::int32_t WindowsRunnerPlatform::RunProgram(ProgressState& progress, const ProgramStart& start,

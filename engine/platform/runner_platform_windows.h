@@ -67,6 +67,11 @@ class WindowsRunnerPlatform : public RunnerPlatform {
                                           const GuardMaker& guard) override;
     // A TRunApp (run_app_thread.h) run as a long operation whose store step is `refresh`. A
     // thread that cannot start is an error of the engine (std::runtime_error).
+    // A TDirectExtractMedia run as a long operation; each pass of the waiting loop hands the
+    // worker's last report to `show`.
+    std::string ExtractArchive(ProgressState& progress, const ArchiveExtraction& request,
+                               const GuardMaker& guard,
+                               const std::function<void(const WorkerProgress&)>& show) override;
     std::int32_t RunProgram(ProgressState& progress, const ProgramStart& start,
                             const GuardMaker& guard, const ProgressRefresh& refresh) override;
     // A TRunAs (run_as_thread.h) over the logon seam in use, run like RunProgram, with the

@@ -13,6 +13,7 @@
 #include "file_tree_commands.h"
 #include "install_record_commands.h"
 #include "installer_commands.h"
+#include "media_commands.h"
 #include "message_box_command.h"
 #include "process_commands.h"
 #include "program_commands.h"
@@ -83,7 +84,7 @@ CommandBranches BuiltCommandBranches() {
     for (NamedBranch& named : DialogCommandBranches()) {
         branches.Set(named.command, std::move(named.branch));
     }
-    for (auto family : {MessageBoxCommandBranches, EndingCommandBranches,
+    for (auto family : {MessageBoxCommandBranches, EndingCommandBranches, MediaCommandBranches,
                         ScheduledTaskCommandBranches, ProgramCommandBranches,
                         ServerAccessCommandBranches, ProcessCommandBranches,
                         SystemQueryCommandBranches, DotNetToolCommandBranches}) {

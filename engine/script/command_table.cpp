@@ -184,6 +184,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kScheduledTasks,
     F::kPrograms,
     F::kProgramRuns,
+    F::kMedia,
     F::kServerAccess,
     F::kSystemQueries,
 };

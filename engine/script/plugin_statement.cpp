@@ -32,7 +32,11 @@ std::string LibraryPath(RunContext& run, const Statement& statement, PluginServi
     const std::string& name = run.script.GetParameter(statement, 2);
     if (media.empty()) return run.session.support_folder + FileNamePart(name);
     if (run.script.MediaLayout == 2) {
-        services.steps.EnsureMedia(run, statement);
+        // Media that cannot be made present end the statement as a script error: the library
+        // would not be found.
+        if (std::string failure = services.steps.EnsureMedia(run, statement); !failure.empty()) {
+            throw ScriptError(std::move(failure));
+        }
         return run.session.bootstrap_data_folder + media + name;
     }
     const std::string path = run.session.bootstrap_data_folder + media + name;

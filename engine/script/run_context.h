@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "change_recording.h"
 #include "component_model.h"
@@ -66,6 +67,15 @@ struct SessionState {
     // The text file that Read from Text File reads between statements; none when a run starts,
     // closed when it ends (SessionSteps::CloseTextFile).
     TextFileReadState text_file;
+
+    // The current web media block, set by the last Web Media Block: its download addresses
+    // (the list only grows during a run), its name and its archive path (data folder + name +
+    // ".7zip"). Empty when the run has seen none.
+    struct WebMediaBlock {
+        std::vector<std::string> addresses;
+        std::string name;
+        std::string archive;
+    } media_block;
 
     // The process exit code; commands that end the setup with a code set it.
     int exit_code = 0;

@@ -24,6 +24,7 @@ class FileSystemScope {
 };
 
 class ProgressState;
+struct WorkerProgress;
 
 // Makes the redirection guard (RunnerPlatform::GuardRedirection) on the thread that calls it:
 // redirection is switched per thread, so a worker thread takes its own.
@@ -70,6 +71,17 @@ struct RunAsRequest {
     std::string domain;
     std::string environment;  // environment lines, CR LF between them; empty: inherited
     bool wait = false;
+    std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none
+};
+
+// One archive for Extract 7Zip Archive to extract.
+struct ArchiveExtraction {
+    std::string archive;
+    std::string target;  // created when missing
+    std::string password;
+    bool overwrite = false;     // existing files replaced (the overwrite question answered 4, else 1)
+    bool keep_folders = false;  // the archive's folders kept below the target, else discarded
+    std::string complete = "% complete";  // the engine message of the status texts
     std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none
 };
 
@@ -174,6 +186,14 @@ class RunnerPlatform {
     virtual std::int32_t RunLightModeSetup(ProgressState& progress, const ProgramStart& start,
                                            const GuardMaker& guard,
                                            const ProgressRefresh& refresh) = 0;
+
+    // Extract 7Zip Archive: every file of the archive extracted on a TDirectExtractMedia worker
+    // thread, run as a long operation whose waiting loop calls `show` with the worker's last
+    // percentage and status ("file, N% complete"). The worker holds the guard that `guard`
+    // makes. Empty on success, otherwise the failure text of the archive operations.
+    virtual std::string ExtractArchive(ProgressState& progress, const ArchiveExtraction& request,
+                                       const GuardMaker& guard,
+                                       const std::function<void(const WorkerProgress&)>& show) = 0;
 
     // Delete Files Recursive of the pattern (the caller holds the redirection guard). A pattern
     // whose folder is a whole drive is refused and deletes nothing.

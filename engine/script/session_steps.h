@@ -9,14 +9,13 @@
 // order of the run. Other subsystems supply them by overriding. ClearComponents and
 // DefinePredefinedComponent act on the component model; the setup instance (setup_instance.h)
 // gives Bootstrap, PatchMode, ResumeCleanup, RefreshUninstallLink and WriteInstanceData, and the
-// setup program (setup_startup.cpp) FreeDialogs; CloseTextFile closes the text file of Read
-// from Text File; every other default does nothing. Every member
-// is defined here, so that the command families, which run Bootstrap and EnsureMedia through
-// these steps, need no part of the runner's library.
+// setup program (setup_startup.cpp) FreeDialogs and EnsureMedia (media_acquisition.h);
+// CloseTextFile closes the text file of Read from Text File; every other default does nothing.
+// Every member is defined here, so that the command families, which run Bootstrap and
+// EnsureMedia through these steps, need no part of the runner's library.
 //
 // This is the one list of the steps whose subsystems are not built yet: every default below
 // does nothing because its owner does not exist so far.
-//   EnsureMedia                                  - media blocks
 //   HideTrayIcon                                 - the tray icon of the dialog runtime
 // Runs with these defaults alone (tests of the runner) declare none of PRODUCTCODE,
 // REVISIONCODE, UNINSTALLLINK, DATADIR, NEEDSUPGRADE, MAINTENANCE and NEWINSTANCE.

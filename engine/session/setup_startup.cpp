@@ -17,6 +17,9 @@
 #include "dialog_window_factory.h"
 #include "file_system.h"
 #include "installer_services_windows.h"
+#include "instance_folders.h"
+#include "media_acquisition.h"
+#include "media_system_windows.h"
 #include "scheduled_tasks_windows.h"
 #include "program_access_windows.h"
 #include "system_facts_windows.h"
@@ -156,16 +159,26 @@ int CountActiveDialogs(const ScriptImage& script) {
     return count;
 }
 
-// The session steps of a setup: the setup instance's, and at the end of a run the wizard's
-// dialogs freed.
+// The session steps of a setup: the setup instance's, the media acquisition, and at the end of
+// a run the wizard's dialogs freed.
 class StartupSessionSteps : public SetupInstance {
   public:
-    StartupSessionSteps(InstanceSystem& system, SetupProgramName program, DialogRuntime& dialogs)
-        : SetupInstance(system, std::move(program)), dialogs_(dialogs) {}
+    StartupSessionSteps(InstanceSystem& system, SetupProgramName program, DialogRuntime& dialogs,
+                        MediaSystem& media_system)
+        : SetupInstance(system, std::move(program)),
+          dialogs_(dialogs),
+          media_(media_system, [&system](bool all_users, const std::string& revision_code) {
+              return CacheFolder(system, all_users, revision_code);
+          }) {}
+
+    std::string EnsureMedia(RunContext& run, const Statement& statement) override {
+        return media_.EnsureMedia(run, statement.MediaFolder);
+    }
     void FreeDialogs(RunContext&) override { dialogs_.FreeDialogs(); }
 
   private:
     DialogRuntime& dialogs_;
+    MediaAcquisition media_;
 };
 
 void ShowError(const std::string& text, const std::string& caption, HWND owner) {
@@ -308,11 +321,13 @@ class SetupProgram {
         const WindowsVersion& version = RunningWindowsVersion();
         WindowsPluginExecutor plugins(progress_);
         DialogStatements dialogs(dialogs_, display_, screen_);
+        WindowsMediaSystem media(progress_, translations_,
+                                 [this] { return display_.RestoreTarget(); });
         StartupSessionSteps steps(instance_system_,
                                   SetupProgramName{paths_.folder,
                                                    paths_.program.substr(paths_.folder.size()),
                                                    paths_.base},
-                                  dialogs_);
+                                  dialogs_, media);
         const CommandBranches branches = BuiltCommandBranches();
         TSetLanguage language_dialog(translations_, version.major, version.minor);
         RunEnvironment environment{

@@ -71,4 +71,14 @@ printf 'one\r\n' >"$work/backslash/\\server\share\evil.txt"
 printf 'two\r\n' >"$work/backslash/a\..\..\evil.txt"
 (cd "$work/backslash" && add "$out/backslash-names.7z" .)
 
+# A web media block: one top folder named like the archive ("Block1"), holding a file that a
+# file list places in two folders, a file at the top and one in a sub-folder; encrypted, its
+# headers too.
+block=$work/block/Block1
+mkdir -p "$block/CB28C751" "$block/sub"
+printf 'body { margin: 0 }\r\n' >"$block/CB28C751/userManual.css"
+printf 'Readme of the block.\r\n' >"$block/readme.txt"
+printf 'Deep in the block.\r\n' >"$block/sub/deep.txt"
+(cd "$work/block" && add '-pBlock pass' -mhe=on "$out/block.7z" Block1)
+
 rm -rf "$work"

@@ -4,25 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "scrambled_password.h"
+
 namespace {
 
-// The stored form of `password`: each byte as two hexadecimal digits, low digit first, then
-// every character combined by exclusive-or with its position.
-std::string Scramble(const std::string& password) {
-    std::string text;
-    for (const char c : password) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
-        text += digits[1];
-        text += digits[0];
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(text[i] ^ i);
-    return text;
-}
+using qortest::ScrambledPassword;
 
 TEST(ArchivePassword, DecodesWrittenExamplesAndWhatTheScramblerWrites) {
     struct Case {
@@ -42,22 +31,23 @@ TEST(ArchivePassword, DecodesWrittenExamplesAndWhatTheScramblerWrites) {
     std::string long_password;
     for (int i = 0; i < 200; ++i) long_password += static_cast<char>(' ' + i % 90);
     for (const std::string& password : {std::string("pa55-w0rd"), long_password}) {
-        EXPECT_EQ(DecodeArchivePassword(Scramble(password)), password);
+        EXPECT_EQ(DecodeArchivePassword(ScrambledPassword(password)), password);
     }
 }
 
 // A text that does not decode gives the empty password, never a part of one.
 TEST(ArchivePassword, OddLengthOrNoHexGivesTheEmptyPassword) {
-    for (const std::string& bad : {std::string("151"), std::string("zz"), Scramble("ok") + "1",
-                                   std::string("1\0", 2), std::string("15z1")}) {
+    for (const std::string& bad :
+         {std::string("151"), std::string("zz"), ScrambledPassword("ok") + "1",
+          std::string("1\0", 2), std::string("15z1")}) {
         EXPECT_EQ(DecodeArchivePassword(bad), "") << bad;
     }
 }
 
 TEST(ArchivePassword, ABlockWithoutAPasswordOfItsOwnUsesTheOfflinePair) {
     const std::vector<ArchivePassword> passwords = {
-        {"offline", Scramble("shared")},
-        {"Block1", Scramble("one")},
+        {"offline", ScrambledPassword("shared")},
+        {"Block1", ScrambledPassword("one")},
         {"Empty", ""},
         {"Broken", "zz"},
     };

@@ -1,4 +1,4 @@
-// The two download retry dialogs under Xvfb, driven by the test from a second thread: found by
+// The two download retry dialogs and the extraction retry dialog under Xvfb, driven by the test from a second thread: found by
 // caption, their texts and sizes read, a choice made or the edits typed, OK/Yes or Cancel/No
 // pressed; a screenshot of each is saved.
 #include <windows.h>
@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "download_retry_dialogs.h"
+#include "media_system_windows.h"
+#include "qor_extract.h"
 #include "qor_proxy.h"
 #include "qor_proxy_ex.h"
 #include "screenshot.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr char kCaption[] = "Retry Download?";
+constexpr char kExtractionCaption[] = "Retry Extraction?";
 
 std::string Text(HWND dialog, int id) {
     char text[512] = {};
@@ -24,9 +27,9 @@ std::string Text(HWND dialog, int id) {
     return text;
 }
 
-HWND WaitForDialog(DWORD thread) {
+HWND WaitForDialog(DWORD thread, const char* caption) {
     for (int attempt = 0; attempt < 500; ++attempt) {
-        HWND window = FindWindowA("#32770", kCaption);
+        HWND window = FindWindowA("#32770", caption);
         if (window != nullptr && GetWindowThreadProcessId(window, nullptr) == thread &&
             IsWindowVisible(window)) {
             return window;
@@ -43,10 +46,11 @@ BOOL CALLBACK PostClose(HWND window, LPARAM) {
 
 // Runs `steps` on a second thread against the dialog that `show` shows on this thread.
 template <typename Show>
-auto WithDriver(const std::function<void(HWND)>& steps, Show show) {
+auto WithDriver(const std::function<void(HWND)>& steps, Show show,
+                const char* caption = kCaption) {
     const DWORD thread = GetCurrentThreadId();
     std::thread driver([&] {
-        HWND dialog = WaitForDialog(thread);
+        HWND dialog = WaitForDialog(thread, caption);
         if (dialog == nullptr) {
             EnumThreadWindows(thread, PostClose, 0);
             return;
@@ -202,3 +206,60 @@ TEST_F(RetryDialogsTest, ProxyTakesTheEditedSettingsOnYes) {
 }
 
 }  // namespace
+
+TEST_F(RetryDialogsTest, ExtractionRetryOffersAFreshCopyOrAnotherExtraction) {
+    ProgressState progress;
+    WindowsMediaSystem media(progress, messages_, [] { return std::uintptr_t{0}; });
+    std::string label1, download, extract, label2, ok, cancel;
+    bool download_checked = false, default_ok = false, shot = false;
+    SIZE size{};
+    const ExtractionRetry first = WithDriver(
+        [&](HWND dialog) {
+            label1 = Text(dialog, TqorExtract::kLabel1);
+            download = Text(dialog, TqorExtract::kDownload);
+            extract = Text(dialog, TqorExtract::kExtract);
+            label2 = Text(dialog, TqorExtract::kLabel2);
+            ok = Text(dialog, TqorExtract::kBitBtn1);
+            cancel = Text(dialog, TqorExtract::kBitBtn2);
+            download_checked = IsDlgButtonChecked(dialog, TqorExtract::kDownload) == BST_CHECKED;
+            default_ok = LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)) == TqorExtract::kBitBtn1;
+            size = OuterSize(dialog);
+            shot = Screenshot(dialog, "retry_extraction");
+            Press(dialog, TqorExtract::kBitBtn1);
+        },
+        [&] { return media.AskExtractionRetry(); }, kExtractionCaption);
+    EXPECT_EQ(first, ExtractionRetry::kDownload);
+    EXPECT_EQ(label1, "Extraction of installation data downloaded from the web has failed. What "
+                      "would you like to do?");
+    EXPECT_EQ(download, "&Download a fresh copy of the installation data.");
+    EXPECT_EQ(extract, "Try to &extract the existing download data again.");
+    EXPECT_EQ(label2, "If you choose Cancel, setup will exit. Your existing download data will "
+                      "be preserved.");
+    EXPECT_EQ(ok, "&OK");
+    EXPECT_EQ(cancel, "&Cancel");
+    EXPECT_TRUE(download_checked);
+    EXPECT_TRUE(default_ok);
+    EXPECT_EQ(size.cx, TqorExtract::kWidth);
+    EXPECT_EQ(size.cy, TqorExtract::kHeight);
+    EXPECT_TRUE(shot);
+
+    EXPECT_EQ(WithDriver(
+                  [&](HWND dialog) {
+                      Press(dialog, TqorExtract::kExtract);
+                      Press(dialog, TqorExtract::kBitBtn1);
+                  },
+                  [&] { return media.AskExtractionRetry(); }, kExtractionCaption),
+              ExtractionRetry::kExtract);
+    for (const bool close_box : {false, true}) {
+        EXPECT_EQ(WithDriver(
+                      [&](HWND dialog) {
+                          if (close_box) {
+                              PostMessageA(dialog, WM_CLOSE, 0, 0);
+                          } else {
+                              Press(dialog, TqorExtract::kBitBtn2);
+                          }
+                      },
+                      [&] { return media.AskExtractionRetry(); }, kExtractionCaption),
+                  ExtractionRetry::kCancel);
+    }
+}

@@ -121,6 +121,17 @@ std::int32_t FakePlatform::RunProgram(ProgressState&, const ProgramStart& start,
     return FinishProgram(guard, refresh);
 }
 
+std::string FakePlatform::ExtractArchive(ProgressState&, const ArchiveExtraction& request,
+                                         const GuardMaker&,
+                                         const std::function<void(const WorkerProgress&)>& show) {
+    extractions.push_back(request);
+    show(extraction_report);
+    if (extraction_failures.empty()) return {};
+    std::string failure = std::move(extraction_failures.front());
+    extraction_failures.pop_front();
+    return failure;
+}
+
 std::int32_t FakePlatform::RunProgramAs(ProgressState&, const RunAsRequest& request,
                                         const GuardMaker& guard, const ProgressRefresh& refresh) {
     run_as_requests.push_back(request);

@@ -155,6 +155,14 @@ class FakePlatform : public RunnerPlatform {
     std::int32_t RunLightModeSetup(ProgressState& progress, const ProgramStart& start,
                                    const GuardMaker& guard,
                                    const ProgressRefresh& refresh) override;
+    // The extractions asked for, each shown once with `extraction_report` and answered with
+    // the next of `extraction_failures` (none left: success).
+    std::vector<ArchiveExtraction> extractions;
+    WorkerProgress extraction_report{100, "last.txt, 100% complete"};
+    std::deque<std::string> extraction_failures;
+    std::string ExtractArchive(ProgressState& progress, const ArchiveExtraction& request,
+                               const GuardMaker& guard,
+                               const std::function<void(const WorkerProgress&)>& show) override;
     std::string UpperCase(std::string_view text) override;
     std::string LowerCase(std::string_view text) override;
 

@@ -18,6 +18,7 @@ namespace {
 using runnertest::kPackage;
 using runnertest::kSupport;
 using runnertest::RunFixture;
+using runnertest::ScriptErrors;
 
 const std::vector<std::string> kEndSteps = {"CloseTextFile", "HideTrayIcon", "FreeDialogs",
                                             "WriteInstanceData"};
@@ -487,6 +488,15 @@ TEST(RunnerPlugin, ALibraryInMediaIsMadePresentFirstWithLayoutTwo) {
     ASSERT_EQ(fixture.plugins.calls.size(), 1u);
     EXPECT_EQ(fixture.plugins.calls[0].library_path, "C:\\cache\\rev\\OFFLINE\\zip.dll");
     EXPECT_TRUE(fixture.platform.browse_prompts.empty());
+}
+
+TEST(RunnerPlugin, MediaThatCannotBeMadePresentAreAScriptError) {
+    RunFixture fixture;
+    fixture.steps.media_failure = "Unable to copy installation data to local folders";
+    ASSERT_TRUE(fixture.Run(MediaPlugin("2")));
+    EXPECT_TRUE(fixture.plugins.calls.empty());
+    EXPECT_EQ(ScriptErrors(fixture),
+              std::vector<std::string>{"Line 1: Unable to copy installation data to local folders"});
 }
 
 TEST(RunnerPlugin, TheOriginalSourcesAreAskedForUntilTheLibraryIsFound) {
