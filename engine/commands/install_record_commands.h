@@ -4,11 +4,21 @@
 
 #include "command_branches.h"
 
-// The install actions that only record (the setup's installer package carries their changes
-// out when Apply Changes runs): "Install Files" (_1 = parameter 3, the target folder),
+// The install actions, which record (the setup's installer package carries their changes out
+// when Apply Changes runs): "Install Files" (_1 = parameter 3, the target folder),
 // "Install Assembly" (_1 = 3), "Install ODBC Driver" (_1 = 4), "Create ODBC DSN" (nothing but
-// its activation) and "Create File Type" (_1 = 1 translated 1, _2 = 2, _3 = 3 translated 2,
-// _4 = 4, _5 = 5). Each runs *record-statement* with its row of the recording table.
+// its activation), "Create File Type" (_1 = 1 translated 1, _2 = 2, _3 = 3 translated 2,
+// _4 = 4, _5 = 5), "Create Shortcut" and "Advertised Shortcut" (_1 = 3, _2 = 1, _3 = 5,
+// _4 = 6) and "Advertised File Type" (its activation alone). Each runs *record-statement* with
+// its row of the recording table ("translated t": while a setup language is in effect, the
+// expanded parameter is replaced by the statement's translation t and expanded again).
+//
+// After the recording, the shortcuts add a triple to the run's shortcut translations: their
+// folder property "P" + header + "_1", the display name made of parameter 2 translated 1
+// (ShortcutDisplayName, cut at a character boundary of the system code page) and parameter 4
+// translated 2 as the description. "Advertised File Type" adds parameter 1 as written,
+// parameter 1 translated 1 and parameter 3 translated 2 to the ProgId translations. Apply
+// Changes writes both into the package while a language is in effect.
 //
 // The first three fetch their media between the activation property and the parameter
 // properties: with media layout 2 and a statement media folder, EnsureMedia makes it present;

@@ -7,7 +7,8 @@
 #include <vector>
 
 // What the library, process, window and service commands ask of the system: the registration
-// of libraries, the running processes, the top-level windows, and the state of services.
+// of libraries, the running processes, the top-level windows, the state of services, and the
+// hidden tool runs of the .NET tool commands.
 
 // How Register Library registers a file, chosen by its extension.
 enum class LibraryKind {
@@ -57,4 +58,10 @@ class ProgramAccess {
     // cannot be reached.
     virtual std::optional<std::uint32_t> ServiceState(const std::string& computer,
                                                       const std::string& name) = 0;
+
+    // Starts the program hidden with the arguments as the Run commands start a program (the
+    // shell, verb "open" and then none) and, when it started with a process of its own, waits
+    // for its end while the calling thread's window messages are dispatched. Its exit code is
+    // not looked at. False when the program could not be started.
+    virtual bool RunHiddenAndWait(const std::string& program, const std::string& arguments) = 0;
 };

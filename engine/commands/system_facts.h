@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,4 +83,8 @@ class SystemFacts {
     virtual std::string FolderOfCsidl(int csidl) = 0;
     // GetDriveTypeA of a root ("D:\").
     virtual unsigned DriveType(const std::string& root) = 0;
+
+    // The lead bytes of the code page's double-byte characters (IsDBCSLeadByteEx for every
+    // byte); code page 0 is the system code page. None for a single-byte code page.
+    virtual std::bitset<256> LeadBytes(std::uint32_t code_page) = 0;
 };

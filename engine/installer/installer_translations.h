@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bitset>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The translation tables of a run: what the shortcut and advertised file type statements
@@ -35,6 +37,18 @@ struct InstallerTranslations {
         prog_ids.clear();
     }
 };
+
+// The lead bytes of a code page's double-byte characters (IsDBCSLeadByteEx); none for a
+// single-byte code page.
+using LeadBytes = std::bitset<256>;
+
+// A shortcut's display name in the installer's short-and-long form: the first six characters of
+// the name with blanks trimmed from both ends, "~1|", then the whole name ("Uninstall Product"
+// gives "Uninst~1|Uninstall Product"; a shorter name is used whole). The six characters are
+// six bytes at most and never end inside a double-byte character: a character that would
+// straddle the sixth byte is left out (under code page 932 a double-byte character at bytes 6
+// and 7 cuts the name after byte 5).
+std::string ShortcutDisplayName(std::string_view name, const LeadBytes& lead_bytes);
 
 // One update of the database: a query with "?" markers and the texts that fill them, in order.
 // The texts travel in a record, so a quote in a translated name cannot break the query.

@@ -11,6 +11,7 @@
 #include "handles.h"
 #include "locale_text.h"
 #include "plugin_guard.h"
+#include "program_wait.h"
 
 namespace {
 
@@ -188,4 +189,18 @@ std::optional<std::uint32_t> WindowsProgramAccess::ServiceState(const std::strin
     SERVICE_STATUS status{};
     if (!QueryServiceStatus(service.get(), &status)) return std::nullopt;
     return status.dwCurrentState;
+}
+
+bool WindowsProgramAccess::RunHiddenAndWait(const std::string& program,
+                                            const std::string& arguments) {
+    const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ProgramStart start;
+    start.file = program;
+    start.parameters = arguments;
+    start.hidden = true;
+    start.wait = true;
+    FileHandle process;
+    if (!StartWithShell(start, process)) return false;
+    if (process) ProgramExitCode(process.get(), true);
+    return true;
 }

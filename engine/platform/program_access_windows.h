@@ -16,7 +16,9 @@
 // GetWindow(GetDesktopWindow(), GW_CHILD) along GW_HWNDNEXT, their class names and texts read
 // into buffers of 260 characters; a window is the engine's own when GetWindowThreadProcessId
 // names the engine's process. Services are queried with OpenSCManagerA (SC_MANAGER_CONNECT),
-// OpenServiceA (SERVICE_QUERY_STATUS) and QueryServiceStatus.
+// OpenServiceA (SERVICE_QUERY_STATUS) and QueryServiceStatus. Hidden tool runs go through
+// StartWithShell and ProgramExitCode (program_wait.h) on the calling thread, with COM
+// initialised for the shell's associations.
 class WindowsProgramAccess : public ProgramAccess {
   public:
     bool RegisterLibrary(LibraryKind kind, const std::string& path, bool install) override;
@@ -25,4 +27,5 @@ class WindowsProgramAccess : public ProgramAccess {
     void PostCancelAndClose(std::uintptr_t window) override;
     std::optional<std::uint32_t> ServiceState(const std::string& computer,
                                               const std::string& name) override;
+    bool RunHiddenAndWait(const std::string& program, const std::string& arguments) override;
 };

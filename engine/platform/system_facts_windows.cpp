@@ -177,6 +177,14 @@ std::string WindowsSystemFacts::WindowsFolder() {
     return FolderFrom([](char* buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); });
 }
 
+std::bitset<256> WindowsSystemFacts::LeadBytes(std::uint32_t code_page) {
+    std::bitset<256> lead;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        lead[byte] = IsDBCSLeadByteEx(code_page, static_cast<BYTE>(byte)) != FALSE;
+    }
+    return lead;
+}
+
 std::optional<std::string> WindowsSystemFacts::VersionTranslations(const std::string& path) {
     return ReadVersionValue(path, "\\VarFileInfo\\Translation");
 }

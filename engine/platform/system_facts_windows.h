@@ -16,6 +16,7 @@
 // - Folders: GetSystemDirectoryA, GetSystemWow64DirectoryA (looked up in kernel32.dll),
 //   GetWindowsDirectoryA, 260 characters each; FolderOfCsidl (shell_folders.h) with the
 //   registry-view flag of the moment; GetDriveTypeA.
+// - Lead bytes: IsDBCSLeadByteEx for each of the 256 bytes.
 // - Version resources through ReadVersionValue (file_queries.h), VerLanguageNameA into 260
 //   characters; GetNativeSystemInfo looked up in kernel32.dll (LoadLibraryA, freed again); the
 //   virtual machine probes of virtual_machine_probes.h.
@@ -41,4 +42,5 @@ class WindowsSystemFacts : public SystemFacts {
     bool VirtualPcInstructionCompletes() override;
     std::string FolderOfCsidl(int csidl) override;
     unsigned DriveType(const std::string& root) override;
+    std::bitset<256> LeadBytes(std::uint32_t code_page) override;
 };

@@ -6,6 +6,7 @@
 #include "component_commands.h"
 #include "conditions.h"
 #include "dialog_commands.h"
+#include "dotnet_tool_commands.h"
 #include "ending_commands.h"
 #include "file_commands.h"
 #include "setup_instance_commands.h"
@@ -87,7 +88,8 @@ CommandBranches BuiltCommandBranches() {
     for (auto family : {MessageBoxCommandBranches, EndingCommandBranches, MediaCommandBranches,
                         ScheduledTaskCommandBranches, ProgramCommandBranches,
                         ServerAccessCommandBranches, ProcessCommandBranches,
-                        SystemQueryCommandBranches, WebServerCommandBranches}) {
+                        SystemQueryCommandBranches, WebServerCommandBranches,
+                        DotNetToolCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

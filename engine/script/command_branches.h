@@ -47,8 +47,8 @@ class CommandBranches {
 // (component_commands.h), Set 64 Bit Mode (setup_instance_commands.h), the file, folder,
 // text-file and INI commands (file_commands.h), the registry and environment commands
 // (registry_commands.h), the recursive file commands
-// (file_tree_commands.h), the install actions that only record
-// (install_record_commands.h), the installer commands (installer_commands.h), of the message
+// (file_tree_commands.h), the install actions (install_record_commands.h), the .NET tool
+// commands (dotnet_tool_commands.h), the installer commands (installer_commands.h), of the message
 // family Display Dialog and Hide Dialog (dialog_commands.h), MessageBox with the commands
 // that end the setup (message_box_command.h, ending_commands.h), and the program runs Run
 // Program, Run Program As and Run Light Mode Setup (program_commands.h), and the share and

@@ -56,10 +56,10 @@ enum class CommandFamily : std::uint8_t {
                             // Install, Terminate with Exit Code, Reboot Computer, Reboot and
                             // Resume
     kMedia,           // web media blocks and archive extraction
-    kInstallRecords,  // the install actions that only record: files, assemblies, ODBC
-                      // drivers and data sources, file types
-    kInstallActions,  // the install actions that also translate names (shortcuts, advertised
-                      // file types), and the .NET tool commands
+    kInstallRecords,  // the install actions, which record: files, assemblies, ODBC drivers
+                      // and data sources, shortcuts, file types
+    kDotNetTools,     // the .NET tool commands: Generate Native Images, Run .NET Installer
+                      // Class, Register Assembly
     kInstaller,       // Apply Changes, Apply Patch, Is MSI Setup Installed, Transform Instance
     kSetupInstance,   // the setup instance: 64-bit mode
 };

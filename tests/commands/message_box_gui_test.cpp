@@ -192,4 +192,30 @@ TEST(MessageBoxWindows, OwnedByTheDialogWindowAndOwnerlessWhenItIsGone) {
     }
 }
 
+// An install action whose media cannot be made present (a media step that fails, media layout
+// 2): its text in a stop box with only OK, captioned with the message caption and owned by the
+// dialog window; the run ends when the box is answered.
+TEST(MessageBoxWindows, MissingMediaShowsAStopBoxOwnedByTheDialogWindowAndEndsTheRun) {
+    HWND window = CreateWindowExA(0, "STATIC", "Dialog window", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  10, 10, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    runnertest::RunFixture fixture;
+    fixture.session.dialog_window = reinterpret_cast<std::uintptr_t>(window);
+    fixture.steps.media_failure = "The media block DISK1\\ cannot be found";
+    const SeenBox seen =
+        RunWithBox(fixture,
+                   "@title Media Probe\n@media-layout 2\n"
+                   "[header 51A0F001] [media DISK1\\] Install Files | *.* | a | C:\\App\\\n"
+                   "Set Variable | AFTER | ran\n",
+                   "Media Probe - Corvelle Wizard", IDOK, "install_files_media_missing");
+    DestroyWindow(window);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "The media block DISK1\\ cannot be found");
+    EXPECT_EQ(seen.icon, LoadIconA(nullptr, IDI_HAND));
+    EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(seen.owner, window);
+    EXPECT_TRUE(seen.screenshot_saved);
+    EXPECT_EQ(fixture.Value("AFTER"), std::nullopt) << "the run ended";
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "installer_translations.h"
 #include "registry_access_windows.h"
 #include "registry_view.h"
 #include "runner_fixture.h"
@@ -270,6 +271,22 @@ TEST(SystemQueriesOnWine, AScriptErrorLeavesTheViewFlagAtRest) {
         EXPECT_EQ(run.fixture.Value("AFTER"), std::nullopt);
         EXPECT_EQ(flag, wow64 ? static_cast<REGSAM>(KEY_WOW64_32KEY) : 0) << wow64;
     }
+}
+
+// The lead bytes of a double-byte code page as Windows gives them, and a shortcut's short name
+// cut with them: under code page 932 a double-byte character at bytes 6 and 7 is left out.
+TEST(SystemQueriesOnWine, LeadBytesOfTheCodePagesCutShortcutNames) {
+    WindowsSystemFacts facts;
+    const std::bitset<256> shift_jis = facts.LeadBytes(932);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        EXPECT_EQ(shift_jis[byte], lead) << byte;
+    }
+    EXPECT_EQ(facts.LeadBytes(1252).count(), 0u);
+    EXPECT_EQ(facts.LeadBytes(0), facts.LeadBytes(GetACP()));
+    EXPECT_EQ(ShortcutDisplayName("ABCDE\x82\xA0Z", shift_jis), "ABCDE~1|ABCDE\x82\xA0Z");
+    EXPECT_EQ(ShortcutDisplayName("ABCDE\x82\xA0Z", facts.LeadBytes(1252)),
+              "ABCDE\x82~1|ABCDE\x82\xA0Z");
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "artifacts.h"
 #include "file_system.h"
+#include "package_rows.h"
 #include "setup_fixture.h"
 
 namespace {
@@ -117,9 +119,10 @@ std::string ErrorText(DWORD code) {
 }
 
 // The probe's script: installs, or removes when started with REMOVE=TRUE (as the uninstall
-// entry starts it), then asks whether the product is installed and records the store.
+// entry starts it), then asks whether the product is installed and records the store. `extra`
+// runs before Apply Changes, `after` right after it.
 std::string ProbeListing(const std::string& record, const std::string& identity,
-                         const std::string& extra = "") {
+                         const std::string& extra = "", const std::string& after = "") {
     return identity + "@media-layout 2\n" + extra +
            "Set Variable | ALLUSERS | FALSE\n"
            "Set Variable | MODE | [$REMOVE$]\n"
@@ -129,8 +132,8 @@ std::string ProbeListing(const std::string& record, const std::string& identity,
            "Set Variable | DOINSTALL | FALSE\n"
            "Set Variable | DOREMOVE | TRUE\n"
            "End\n"
-           "Apply Changes | Progress | RESULT | $DOINSTALL$ | $DOREMOVE$\n"
-           "Is MSI Setup Installed | " +
+           "Apply Changes | Progress | RESULT | $DOINSTALL$ | $DOREMOVE$\n" +
+           after + "Is MSI Setup Installed | " +
            std::string(kProduct) +
            " | INSTALLED\n"
            "Is MSI Setup Installed | {00000000-1111-2222-3333-444444444444} | UNKNOWN\n" +
@@ -148,10 +151,12 @@ struct Probe {
 };
 
 Probe MakeProbe(const std::string& name, const std::string& listing_extra = "",
-                const std::string& identity = Identity(kProduct, kRevision, kTitle)) {
+                const std::string& identity = Identity(kProduct, kRevision, kTitle),
+                const std::string& after_apply = "") {
     Probe probe;
     probe.record = NewFolder(name + "-out") + "record.txt";
-    SetupRecipe recipe = Listing(ProbeListing(probe.record, identity, listing_extra));
+    SetupRecipe recipe =
+        Listing(ProbeListing(probe.record, identity, listing_extra, after_apply));
     recipe.package_file = kPackage;
     probe.program = MakeSetup(name, recipe);
     return probe;
@@ -390,6 +395,45 @@ TEST(TransformInstance, TheOriginalSetupMakesASecondInstance) {
     RemoveRegistration(kTitle, product);
     RemoveRegistration(kTitle, kProduct);
     RemoveFolderTree(CacheOf(revision), 2);
+    RemoveFolderTree(CacheOf(kRevision), 2);
+}
+
+// A setup with a language writes the shortcut's translated name and description into its
+// package (the copy in the support folder that the installer session uses) before the
+// installation; the script copies that package out before the support folder goes, and it is
+// kept as an artefact for msidump (check-translated-package.sh). The script writes its own
+// translation files into the support folder before it chooses the language. The statement's
+// identifier reaches the key file through a variable: a parameter line equal to an identifier
+// would be taken for the start of that statement's parameters.
+TEST(ApplyChangesLanguage, TheTranslatedShortcutNameReachesThePackage) {
+    RemoveProduct(kProduct);
+    const std::string copy = NewFolder("translated-copy") + "translated.msi";
+    const std::string key_file = "Write to Text File | $SUPPORTDIR$" + std::string(kTitle) + ".mtx";
+    const std::string translations =
+        "Write to Text File | $SUPPORTDIR$translations.Map | x | FALSE\n"
+        "Write to Text File | $SUPPORTDIR$translations.Map | x | FALSE\n"
+        "Write to Text File | $SUPPORTDIR$translations.English | Uninstall Product | FALSE\n"
+        "Write to Text File | $SUPPORTDIR$translations.English | Removes the probe, translated "
+        "| FALSE\n"
+        "Set Variable | KEYEND | 000000000001}\n" +
+        key_file + " | {5C0A0001-0000-4000-8000-$KEYEND$ | FALSE\n" + key_file +
+        " | x | FALSE\n"
+        "Set Variable | LANGUAGE | English\n"
+        "[header A1B2C3D4] [id {5C0A0001-0000-4000-8000-000000000001}] Create Shortcut | "
+        "$TARGETDIR$probe.txt | Probe entfernen | $TARGETDIR$Menu\\ | Entfernt die Probe |  | \n";
+    const Probe probe =
+        MakeProbe("translated", translations, Identity(kProduct, kRevision, kTitle),
+                  "Run Program | cmd.exe | TRUE | /c copy /y \"$MSIFILE$\" \"" + copy +
+                      "\" | TRUE\n");
+    auto values = RunAndRecord(probe.program, probe.record);
+    EXPECT_EQ(values["RESULT"], "COMPLETE") << values["LASTERROR"];
+    EXPECT_EQ(qortest::ShortcutRow(copy, "PA1B2C3D4_1"),
+              (std::vector<std::string>{"Uninst~1|Uninstall Product",
+                                        "Removes the probe, translated"}));
+    EXPECT_TRUE(
+        CopyFileA(copy.c_str(), qortest::ArtifactPath("translated_shortcut.msi").c_str(), FALSE));
+    RemoveProduct(kProduct);
+    RemoveRegistration(kTitle, kProduct);
     RemoveFolderTree(CacheOf(kRevision), 2);
 }
 

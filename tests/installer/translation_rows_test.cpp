@@ -18,6 +18,7 @@
 #include "installer_services_windows.h"
 #include "installer_translations.h"
 #include "instance_system_windows.h"
+#include "package_rows.h"
 
 namespace {
 
@@ -32,34 +33,6 @@ std::string CopyOfPackage(const char* name) {
     return copy;
 }
 
-// The Name and Description of the Shortcut row of a folder.
-std::vector<std::string> ShortcutRow(const std::string& package, const char* folder) {
-    MSIHANDLE database = 0;
-    if (MsiOpenDatabaseA(package.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) {
-        return {"(no database)"};
-    }
-    const std::string query = std::string(
-                                  "SELECT `Name`, `Description` FROM `Shortcut` WHERE "
-                                  "`Directory_`='") +
-                              folder + "'";
-    MSIHANDLE view = 0;
-    MSIHANDLE record = 0;
-    std::vector<std::string> row;
-    if (MsiDatabaseOpenViewA(database, query.c_str(), &view) == ERROR_SUCCESS &&
-        MsiViewExecute(view, 0) == ERROR_SUCCESS && MsiViewFetch(view, &record) == ERROR_SUCCESS) {
-        for (UINT field = 1; field <= 2; ++field) {
-            char text[256] = {};
-            DWORD size = sizeof text;
-            MsiRecordGetStringA(record, field, text, &size);
-            row.emplace_back(text);
-        }
-        MsiCloseHandle(record);
-    }
-    if (view) MsiCloseHandle(view);
-    MsiCloseHandle(database);
-    return row;
-}
-
 TEST(TranslatedNames, ReachTheShortcutRowWithTheirQuotes) {
     const std::string package = CopyOfPackage("qor-translated-names.msi");
     InstallerTranslations tables;
@@ -68,7 +41,7 @@ TEST(TranslatedNames, ReachTheShortcutRowWithTheirQuotes) {
     tables.shortcuts.push_back({"PNOSUCH_1", "Other~1|Other", "none"});
     MsiBinding msi;
     ASSERT_TRUE(UpdateDatabaseRows(msi, package, TranslationUpdates(tables)));
-    EXPECT_EQ(ShortcutRow(package, "PA1B2C3D4_1"),
+    EXPECT_EQ(qortest::ShortcutRow(package, "PA1B2C3D4_1"),
               (std::vector<std::string>{"Deinst~1|Deinstallieren 'Probe'",
                                         "Entfernt die \"Probe\"'s Dateien"}));
     DeleteFileA(package.c_str());

@@ -7,7 +7,10 @@
 // Library registrations are recorded as "kind|path|install" (kind: "type", "program", "entry";
 // install: 1 or 0) with the redirection guards of `platform_guards` and registry-view guards of
 // `view_guards` held at the call (when those counters are set); those of a path listed in
-// `registering` succeed.
+// `registering` succeed. Hidden tool runs are recorded as "program|arguments" in `tool_runs`,
+// with the redirection guards held at the call in `guards_by_tool_run`; a program listed in
+// `startable` starts, any other cannot be started (and is recorded in `tool_runs` all the
+// same).
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +39,9 @@ class FakeProgramAccess : public ProgramAccess {
     const int* platform_guards = nullptr;
     const int* view_guards = nullptr;
     std::vector<std::pair<int, int>> guards_by_registration;  // (redirection, view)
+    std::set<std::string> startable;
+    std::vector<std::string> tool_runs;
+    std::vector<int> guards_by_tool_run;
 
     bool RegisterLibrary(LibraryKind kind, const std::string& path, bool install) override {
         constexpr const char* kKinds[] = {"type", "program", "entry"};
@@ -44,6 +50,12 @@ class FakeProgramAccess : public ProgramAccess {
         guards_by_registration.emplace_back(platform_guards ? *platform_guards : -1,
                                             view_guards ? *view_guards : -1);
         return registering.count(path) != 0;
+    }
+
+    bool RunHiddenAndWait(const std::string& program, const std::string& arguments) override {
+        tool_runs.push_back(program + "|" + arguments);
+        guards_by_tool_run.push_back(platform_guards ? *platform_guards : -1);
+        return startable.count(program) != 0;
     }
 
     std::vector<std::string> ProcessExecutables() override { return executables; }

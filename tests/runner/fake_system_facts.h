@@ -5,8 +5,10 @@
 // CSIDL come from `csidl_folders` (missing: empty); drive types from `drive_types` (missing:
 // 1, no root directory). Version translation tables from `translations` by path (missing: no
 // version resource); language names from `language_names`. Every query of a fact is counted
-// by its name in `asked`.
+// by its name in `asked`. Lead bytes: `lead_bytes` by code page (missing: a single-byte code
+// page); the system code page is `system_code_page`, 1252 at first.
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,6 +42,8 @@ class FakeSystemFacts : public SystemFacts {
     bool virtual_pc = false;
     std::map<int, std::string> csidl_folders;
     std::map<std::string, unsigned> drive_types;
+    std::uint32_t system_code_page = 1252;
+    std::map<std::uint32_t, std::bitset<256>> lead_bytes;
     std::map<std::string, int> asked;
 
     OsVersionFacts OsVersion() override { return Asked("OsVersion", version); }
@@ -91,6 +95,12 @@ class FakeSystemFacts : public SystemFacts {
     unsigned DriveType(const std::string& root) override {
         const auto found = drive_types.find(root);
         return Asked("DriveType", found == drive_types.end() ? 1u : found->second);
+    }
+
+    std::bitset<256> LeadBytes(std::uint32_t code_page) override {
+        const auto found = lead_bytes.find(code_page == 0 ? system_code_page : code_page);
+        return Asked("LeadBytes",
+                     found == lead_bytes.end() ? std::bitset<256>() : found->second);
     }
 
   private:
