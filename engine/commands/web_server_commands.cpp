@@ -272,10 +272,8 @@ void RegisterAspNet(RunContext& run, const FolderRequest& request) {
     start.hidden = true;
     start.wait = true;
     start.wake_window = run.session.dialog_window;
-    RunnerPlatform& platform = run.platform;
-    const std::string mode = run.session.platform_mode;
-    const std::int32_t code = platform.RunProgram(
-        run.progress, start, [&platform, mode] { return platform.GuardRedirection(mode); }, [] {});
+    const std::int32_t code =
+        run.platform.RunProgram(run.progress, start, RedirectionGuard(run), [] {});
     if (code == -1) run.web.Log("Create Virtual Folder: " + start.file + " could not be started");
 }
 

@@ -178,7 +178,9 @@ MediaAcquisition::BlockEnd MediaAcquisition::AcquireBlock(RunContext& run,
         }
         system_.RemoveFolder(folder);
         const bool cancelled = end.end == MediaOperationEnd::End::kCancelled;
-        if (!cancelled) system_.Log("media: extraction of \"" + extraction.archive + "\": " + end.failure);
+        if (!cancelled) {
+            system_.Log("media: extraction of \"" + extraction.archive + "\": " + end.failure);
+        }
         if (!cancelled && end.failure == kWrongPassword &&
             ++wrong_passwords <= kSilentPasswordRetries) {
             continue;

@@ -79,7 +79,7 @@ struct ArchiveExtraction {
     std::string archive;
     std::string target;  // created when missing
     std::string password;
-    bool overwrite = false;     // existing files replaced (the overwrite question answered 4, else 1)
+    bool overwrite = false;  // existing files replaced (the overwrite answer 4), else kept (1)
     bool keep_folders = false;  // the archive's folders kept below the target, else discarded
     std::string complete = "% complete";  // the engine message of the status texts
     std::uintptr_t wake_window = 0;  // the main-thread window the worker wakes; 0 for none

@@ -1,6 +1,6 @@
-// The two download retry dialogs and the extraction retry dialog under Xvfb, driven by the test from a second thread: found by
-// caption, their texts and sizes read, a choice made or the edits typed, OK/Yes or Cancel/No
-// pressed; a screenshot of each is saved.
+// The two download retry dialogs and the extraction retry dialog under Xvfb, driven by the
+// test from a second thread: found by caption, their texts and sizes read, a choice made or the
+// edits typed, OK/Yes or Cancel/No pressed; a screenshot of each is saved.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
-// A layout-2 setup for real under Wine whose web media block the test HTTP server serves: the
-// first run downloads, extracts and places the block's files in the cache folder; the second
-// finds the completion marker and fetches nothing (the server no longer has the archive).
+// Layout-2 setups for real under Wine. One whose web media block the test HTTP server serves:
+// the first run downloads, extracts and places the block's files in the cache folder; the
+// second finds the completion marker and fetches nothing (the server no longer has the
+// archive). One with "offline" and "mergemod" folders beside it, which Install Files copies
+// into the cache folder before it records, leaving the user's folder as it was.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,39 @@ TEST(MediaSetup, ABlockIsDownloadedOnceAndItsFilesPlaced) {
     DeleteFileA(record.c_str());
     setuptest::RunSetup(program, "/s", temp);
     EXPECT_TRUE(setuptest::ReadRecord(record).empty());
+    fs::remove_all(cache);
+}
+
+TEST(MediaSetup, OfflineMediaBesideTheSetupAreCopiedBeforeInstallFilesRecords) {
+    const std::string revision = "{6D0E0000-0000-4000-8000-0000000FF11E}";
+    const std::string record = setuptest::NewFolder("offline-setup-out") + "record.txt";
+    const std::string listing = "@title Offline Probe\n@media-layout 2\n@revision-code " +
+                                revision + "\n" +
+                                "[header 51A0F001] [media OFFLINE\\] Install Files | *.* | a | "
+                                "C:\\App\\\n" +
+                                "Set Variable | AFTER | ran\n" + setuptest::RecordStatement(record);
+    const std::string program =
+        setuptest::MakeSetup("offline-setup", setuptest::Listing(listing));
+    const fs::path folder(setuptest::FolderOf(program));
+    const std::string temp = setuptest::FolderOf(program) + "temp\\";
+
+    // Without the offline folder the media cannot be made present: the run ends there.
+    ASSERT_EQ(setuptest::RunSetup(program, "/s", temp), 0);
+    EXPECT_TRUE(setuptest::ReadRecord(record).empty());
+
+    qortest::WriteWholeFile(folder / "offline" / "1" / "readme.txt", "offline readme\r\n");
+    qortest::WriteWholeFile(folder / "mergemod" / "module.msm", "merge module");
+    ASSERT_EQ(setuptest::RunSetup(program, "/s", temp), 0);
+    auto values = setuptest::ReadRecord(record);
+    ASSERT_EQ(values["AFTER"], "ran");
+    const fs::path cache(values["DATADIR"]);
+    ASSERT_NE(values["DATADIR"].find(revision), std::string::npos);
+    EXPECT_EQ(qortest::ReadWholeFile(cache / "offline" / "1" / "readme.txt"), "offline readme\r\n");
+    EXPECT_EQ(qortest::ReadWholeFile(cache / "module.msm"), "merge module");
+    EXPECT_TRUE(fs::exists(cache / "OFFLINE" / revision));
+    // The user's setup folder keeps its files.
+    EXPECT_TRUE(fs::exists(folder / "offline" / "1" / "readme.txt"));
+    EXPECT_TRUE(fs::exists(folder / "mergemod" / "module.msm"));
     fs::remove_all(cache);
 }
 

@@ -185,6 +185,21 @@ TEST_F(MediaWorkers, OfflineCopyKeepsTheSourcesUnlessMovingIsAllowed) {
     }
 }
 
+TEST_F(MediaWorkers, OfflineCopyWithoutOfflineMediaFails) {
+    TScratchFolder source("offline-none");
+    TScratchFolder data("offline-none-data");
+    TCopyMedia worker(progress_, OfflineCopy{source.text(), data.text(), false, "Copying: "},
+                      "% complete");
+    RunWorker(progress_, worker);
+    EXPECT_EQ(worker.End().end, MediaOperationEnd::End::kFailure);
+
+    fs::create_directories(source.path() / "mergemod");  // present, if empty: nothing to copy
+    TCopyMedia again(progress_, OfflineCopy{source.text(), data.text(), false, "Copying: "},
+                     "% complete");
+    RunWorker(progress_, again);
+    EXPECT_TRUE(again.End().ok());
+}
+
 // The relocation of cached media: files moved one by one, read-only targets replaced, emptied
 // folders removed; a file that cannot be moved stops the move and its folder stays.
 TEST_F(MediaWorkers, MovingAFolderReplacesTargetsAndRemovesOnlyEmptiedFolders) {
