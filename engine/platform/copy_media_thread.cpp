@@ -42,11 +42,6 @@ TCopyMedia::TCopyMedia(ProgressState& progress, OfflineCopy copy, std::string co
     : LongOperationWorker(progress), copy_(std::move(copy)), complete_(std::move(complete)) {}
 
 void TCopyMedia::Run() {
-    if (!FolderExists(copy_.source + "offline\\") && !FolderExists(copy_.source + "mergemod\\")) {
-        end_ = {MediaOperationEnd::End::kFailure,
-                "neither \"offline\" nor \"mergemod\" is in \"" + copy_.source + "\""};
-        return;
-    }
     std::vector<CopyItem> items;
     ListFiles(copy_.source + "offline\\", copy_.data_folder + "offline\\", items);
     ListFiles(copy_.source + "mergemod\\", copy_.data_folder, items);

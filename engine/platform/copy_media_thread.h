@@ -12,8 +12,8 @@
 // complete" are reported; a cancel stops the copy; the target folder is created; a missing
 // target is made by moving the file when the copy allows that, otherwise (or when the move
 // fails) by copying it without overwriting; a target that still does not exist ends the copy
-// with failure. A source with neither folder has no offline media at all: a failure too, so that
-// an empty copy is not marked complete and the setup does not go on without its files.
+// with failure. A source with neither folder copies nothing and succeeds: a setup whose package
+// carries its files has no offline media.
 class TCopyMedia : public LongOperationWorker {
   public:
     // `complete` is the engine message "% complete".

@@ -92,10 +92,6 @@ TEST(MediaSetup, OfflineMediaBesideTheSetupAreCopiedBeforeInstallFilesRecords) {
     const fs::path folder(setuptest::FolderOf(program));
     const std::string temp = setuptest::FolderOf(program) + "temp\\";
 
-    // Without the offline folder the media cannot be made present: the run ends there.
-    ASSERT_EQ(setuptest::RunSetup(program, "/s", temp), 0);
-    EXPECT_TRUE(setuptest::ReadRecord(record).empty());
-
     qortest::WriteWholeFile(folder / "offline" / "1" / "readme.txt", "offline readme\r\n");
     qortest::WriteWholeFile(folder / "mergemod" / "module.msm", "merge module");
     ASSERT_EQ(setuptest::RunSetup(program, "/s", temp), 0);

@@ -185,19 +185,15 @@ TEST_F(MediaWorkers, OfflineCopyKeepsTheSourcesUnlessMovingIsAllowed) {
     }
 }
 
-TEST_F(MediaWorkers, OfflineCopyWithoutOfflineMediaFails) {
+// A setup whose package carries its files has no offline media: nothing to copy, success.
+TEST_F(MediaWorkers, OfflineCopyWithoutOfflineMediaCopiesNothing) {
     TScratchFolder source("offline-none");
     TScratchFolder data("offline-none-data");
     TCopyMedia worker(progress_, OfflineCopy{source.text(), data.text(), false, "Copying: "},
                       "% complete");
     RunWorker(progress_, worker);
-    EXPECT_EQ(worker.End().end, MediaOperationEnd::End::kFailure);
-
-    fs::create_directories(source.path() / "mergemod");  // present, if empty: nothing to copy
-    TCopyMedia again(progress_, OfflineCopy{source.text(), data.text(), false, "Copying: "},
-                     "% complete");
-    RunWorker(progress_, again);
-    EXPECT_TRUE(again.End().ok());
+    EXPECT_TRUE(worker.End().ok());
+    EXPECT_TRUE(FolderContents(data.path()).empty());
 }
 
 // The relocation of cached media: files moved one by one, read-only targets replaced, emptied
