@@ -3,7 +3,8 @@
 # file list) acquired from the local copy beside the setup: the whole silent setup under Wine
 # (start-up, EnsureMedia's extraction into the private temporary folder, the placements and the
 # moves into the cache folder), against 7-Zip's own 7zz extracting the same archive natively,
-# timed as whole processes, in turn.
+# timed as whole processes, in turn. The setup program keeps itself to the first processor (as
+# its start-up does on every machine), so 7zz is timed a second time on one processor too.
 #   bench/media_extract/run.sh [WORKDIR]     (default build/bench/media_extract)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -63,9 +64,13 @@ clear_cache() {
 }
 setup_media() { clear_cache; "$BENCH_WINE" "$setup/setup.exe" /s; }
 native_extract() { rm -rf "$work/out-7zz"; 7zz x -y -bd -bso0 -bsp0 "-o$work/out-7zz" "$archive"; }
+native_one_processor() { rm -rf "$work/out-7zz"; taskset -c 0 7zz x -y -bd -bso0 -bsp0 -mmt1 \
+    "-o$work/out-7zz" "$archive"; }
 
 bench_pair "setup acquiring a $(du -m "$archive" | cut -f1) MB media block (2,000 files)" \
     "7zz x natively" setup_media native_extract
+bench_pair "the same, against 7zz on one processor" "7zz x -mmt1, one processor" \
+    setup_media native_one_processor
 placed=$(find "$BENCH_PREFIX/drive_c" -maxdepth 7 -type d -name "$revision" | head -1)
 [ -n "$placed" ] && cmp -s "$placed/placed/f01/010.txt" "$work/out-7zz/Block1/f01/010.txt" ||
     bench_die "the setup did not place the block's files as 7zz extracted them"
