@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "archive_password.h"
+#include "ascii_case.h"
 #include "path_parts.h"
 #include "plugin_statement.h"
 
@@ -13,17 +14,6 @@ constexpr std::string_view kOfflineFolder = "OFFLINE\\";
 constexpr std::string_view kWrongPassword =
     "The archive cannot be opened: unsupported archive or incorrect password";
 constexpr int kSilentPasswordRetries = 9;
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // Sets the long-operation flag while it lives.
 class LongOperationFlag {
@@ -74,7 +64,7 @@ std::string MediaAcquisition::EnsureMedia(RunContext& run, const std::string& me
             if (HasMarker(run, folder)) return {};
             system_.EmptyFolder(folder);
         }
-        if (EqualIgnoringCase(media_folder, kOfflineFolder)) return CopyOffline(run, folder);
+        if (EqualsIgnoringAsciiCase(media_folder, kOfflineFolder)) return CopyOffline(run, folder);
         std::string failure;
         switch (AcquireBlock(run, media_folder, folder, wrong_passwords, failure)) {
             case BlockEnd::kPresent: return {};
@@ -90,7 +80,7 @@ void MediaAcquisition::RelocateCache(RunContext& run) {
         VariableStore::Truth(run.store.ReadOrEmpty("ALLUSERS")), run.script.RevisionCode);
     if (cache.empty()) return;
     run.session.data_folder = cache;
-    if (!last_cache_folder_.empty() && !EqualIgnoringCase(last_cache_folder_, cache)) {
+    if (!last_cache_folder_.empty() && !EqualsIgnoringAsciiCase(last_cache_folder_, cache)) {
         const std::vector<std::string> folders = system_.SubFolders(last_cache_folder_);
         for (auto name = folders.rbegin(); name != folders.rend(); ++name) {
             if (!system_.MoveFolderFiles(last_cache_folder_ + *name + "\\",
@@ -113,7 +103,7 @@ std::string MediaAcquisition::CopyOffline(RunContext& run, const std::string& fo
     copy.data_folder = run.session.data_folder;
     const std::string sfx = run.store.ReadOrEmpty("SFXPATH");
     copy.move_allowed = !sfx.empty() && copy.source.size() >= sfx.size() &&
-                        EqualIgnoringCase(std::string_view(copy.source).substr(0, sfx.size()), sfx);
+                        EqualsIgnoringAsciiCase(std::string_view(copy.source).substr(0, sfx.size()), sfx);
     copy.progress_prefix = run.translations.Message("Copying: ");
     const MediaOperationEnd end = system_.CopyOfflineMedia(copy);
     if (end.end == MediaOperationEnd::End::kCancelled) return failed;
@@ -138,7 +128,7 @@ MediaAcquisition::BlockEnd MediaAcquisition::AcquireBlock(RunContext& run,
     const std::string stem(WithoutExtension(archive_name));
     MediaExtraction extraction;
     for (const ScriptFile& file : run.script.FileList) {
-        if (!EqualIgnoringCase(file.Block, stem)) continue;
+        if (!EqualsIgnoringAsciiCase(file.Block, stem)) continue;
         if (!IsRelativeInside(file.TargetFolder) || !IsRelativeInside(file.ArchivePath)) {
             system_.Log("media: the file list places \"" + file.ArchivePath + "\" in \"" +
                         file.TargetFolder + "\", outside the data folder");

@@ -43,6 +43,12 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// The archive's name without folder and extension: the name of its top folder.
+std::string ArchiveStem(const std::string& archive) {
+    const std::string_view name = FileNameOf(archive);
+    return std::string(name.substr(0, name.rfind('.')));
+}
+
 MediaOperationEnd Failed(std::string why) {
     return {MediaOperationEnd::End::kFailure, std::move(why)};
 }
@@ -85,9 +91,7 @@ MediaOperationEnd TExtractMedia::Extract(const std::string& scratch) {
     if (IsCancelled()) return {MediaOperationEnd::End::kCancelled, {}};
     if (!result.ok) return Failed(result.failure);
     if (extraction_.downloaded) DeleteFileA(extraction_.archive.c_str());
-    const std::string_view name = FileNameOf(extraction_.archive);
-    const std::string top = scratch + std::string(name.substr(0, name.rfind('.'))) + "\\";
-    return Place(top);
+    return Place(scratch + ArchiveStem(extraction_.archive) + "\\");
 }
 
 MediaOperationEnd TExtractMedia::Place(const std::string& top) {
@@ -114,9 +118,7 @@ MediaOperationEnd TExtractMedia::Place(const std::string& top) {
         moved[Lower(source)] = target;
     }
     std::string failed;
-    const std::string_view name = FileNameOf(extraction_.archive);
-    const std::string rest =
-        extraction_.data_folder + std::string(name.substr(0, name.rfind('.'))) + "\\";
+    const std::string rest = extraction_.data_folder + ArchiveStem(extraction_.archive) + "\\";
     if (!MoveFilesBelow(top, rest, &failed)) {
         return Failed("\"" + failed + "\" could not be moved below \"" + rest + "\"");
     }

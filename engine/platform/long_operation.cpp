@@ -67,12 +67,15 @@ bool RunLongOperation(ProgressState& progress, LongOperationWorker& worker, HWND
     worker.done_.store(false);
     worker.cancel_.store(false);
     worker.wake_window_ = wake_window;
+    // A long operation inside another (a media acquisition's download and extraction) leaves
+    // the flag as it found it.
+    const bool outer_operation = progress.IsLongOperation();
     progress.SetLongOperation(true);
 
     const KernelHandle thread(reinterpret_cast<HANDLE>(
         _beginthreadex(nullptr, 0, &LongOperationWorker::ThreadMain, &worker, 0, nullptr)));
     if (!thread.get()) {
-        progress.SetLongOperation(false);
+        progress.SetLongOperation(outer_operation);
         if (error) *error = LastCallFailure("_beginthreadex");
         return false;
     }
@@ -95,7 +98,7 @@ bool RunLongOperation(ProgressState& progress, LongOperationWorker& worker, HWND
     WaitForThreadDeliveringSentMessages(thread.get());
     // The worker's last report may have come after the last pass: it is what stays shown.
     store_once();
-    progress.SetLongOperation(false);
+    progress.SetLongOperation(outer_operation);
     if (store_failure) std::rethrow_exception(store_failure);
     return true;
 }

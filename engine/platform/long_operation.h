@@ -15,8 +15,9 @@
 // long-operation flag, starts the worker on a thread of its own and then, until the worker's
 // done flag is set: stores the progress for the display (the starter's StoreStep), makes one
 // WaitStep, and copies the cancel-requested flag into the worker's cancel flag. Then it waits
-// for the thread to end, stores the progress once more (the worker's last report), clears the
-// flag and returns; the starter reads the worker's results.
+// for the thread to end, stores the progress once more (the worker's last report), gives the
+// flag back the value it found (set again inside an enclosing long operation, such as a media
+// acquisition) and returns; the starter reads the worker's results.
 //
 // The worker derives from LongOperationWorker and does its work in Run(), on the worker
 // thread. At each step it calls Report(), which stores its percentage and status under the

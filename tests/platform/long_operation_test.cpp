@@ -180,6 +180,17 @@ class CountingWorker : public LongOperationWorker {
 
 class LongOperationTest : public WaitStepTest {};
 
+// Inside an enclosing long operation (a media acquisition around its extraction) the flag
+// stays set after the inner one.
+TEST_F(LongOperationTest, AnInnerOperationLeavesTheEnclosingFlagSet) {
+    flags_.SetLongOperation(true);
+    CountingWorker worker(flags_, 2);
+    ASSERT_TRUE(RunLongOperation(flags_, worker, window_.get(), KeepStoredProgress()));
+    EXPECT_TRUE(worker.saw_long_operation);
+    EXPECT_TRUE(flags_.IsLongOperation());
+    flags_.SetLongOperation(false);
+}
+
 TEST_F(LongOperationTest, HandsProgressToTheDisplayAndClearsTheFlag) {
     for (const bool silent : {false, true}) {
         flags_.SetSilent(silent);
