@@ -35,6 +35,11 @@ std::int32_t IntegerOrScriptError(std::string_view text) {
     return *value;
 }
 
+std::string ShownParameter(RunContext& run, const Statement& statement, int number) {
+    return Translated(run, run.store.Expand(Parameter(run, statement, number)), statement.Id,
+                      number);
+}
+
 std::string TranslatedPath(RunContext& run, const Statement& statement, int number,
                            int translation) {
     return run.store.PathNormalise(Translated(

@@ -28,6 +28,10 @@ bool LanguageInEffect(const RunContext& run);
 // (TranslatedParameter), expanded again; otherwise the text itself.
 std::string Translated(RunContext& run, std::string text, std::string_view key, int number = 1);
 
+// A text the statement shows to the user: parameter `number` expanded, then replaced by the
+// statement's translation of the same number while a language is in effect.
+std::string ShownParameter(RunContext& run, const Statement& statement, int number);
+
 // A translatable parameter: expanded, replaced by its translation `translation` while a language
 // is in effect, then path-normalised.
 std::string TranslatedPath(RunContext& run, const Statement& statement, int number,

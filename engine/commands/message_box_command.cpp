@@ -37,15 +37,9 @@ std::string_view ButtonWord(int pressed) {
                : std::string_view();
 }
 
-// Parameter `number` expanded, then translated for the statement and expanded again.
-std::string ShownText(RunContext& run, const Statement& statement, int number) {
-    return Translated(run, run.store.Expand(Parameter(run, statement, number)), statement.Id,
-                      number);
-}
-
 BranchOutcome MessageBoxStatement(RunContext& run, const Statement& statement) {
-    const std::string caption = ShownText(run, statement, 1);
-    const std::string text = ShownText(run, statement, 2);
+    const std::string caption = ShownParameter(run, statement, 1);
+    const std::string text = ShownParameter(run, statement, 2);
     const std::uint32_t flags =
         FlagOfCode(kIconFlags, IntegerOrScriptError(Parameter(run, statement, 3))) |
         FlagOfCode(kButtonFlags, IntegerOrScriptError(Parameter(run, statement, 4)));

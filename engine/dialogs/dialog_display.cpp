@@ -80,9 +80,13 @@ std::int32_t DialogDisplay::WaitForResult(TPoolTemplate& dialog) {
 void DialogDisplay::HandScreen(TPoolTemplate& dialog) {
     dialog.can_close = false;
     runtime_.ComputeTargetTail();
-    dialog.Form().SetInteger("Visible", 1);
-    screen_.Show(dialog);
-    restore_target_ = dialog.Form().WindowHandle();
+    if (minimized_to_tray_) {
+        pending_key_ = runtime_.CurrentDialogKey();
+    } else {
+        dialog.Form().SetInteger("Visible", 1);
+        screen_.Show(dialog);
+        restore_target_ = dialog.Form().WindowHandle();
+    }
 
     TPoolTemplate* previous = ShownDialog();
     TPoolTemplate* released = released_key_.empty() ? nullptr : runtime_.FindDialog(released_key_);
@@ -106,10 +110,60 @@ void DialogDisplay::HideCurrentDialog() {
     if (dialog == nullptr) return;
     HideDialog(*dialog);
     restore_target_ = 0;
+    if (pending_key_ == key) pending_key_.clear();  // a hidden dialog is not shown by a tray click
     TPoolTemplate* released = released_key_.empty() ? nullptr : runtime_.FindDialog(released_key_);
     if (released != nullptr && released != dialog) HideDialog(*released);
     runtime_.Services().platform.ProcessPendingMessages();
     if (shown_key_ == key) shown_key_.clear();
     runtime_.SetCurrentDialogKey(std::string());
     RememberPlace(*dialog);
+}
+
+TPoolTemplate* DialogDisplay::PendingDialog() const {
+    return pending_key_.empty() ? nullptr : runtime_.FindDialog(pending_key_);
+}
+
+void DialogDisplay::Minimized() {
+    if (!screen_.TrayIconVisible()) return;
+    if (restore_target_ != 0) screen_.HideWindow(restore_target_);
+    minimized_to_tray_ = true;
+}
+
+void DialogDisplay::ShowPendingDialog() {
+    TPoolTemplate* pending = PendingDialog();
+    pending_key_.clear();
+    if (pending == nullptr) return;
+    pending->Form().SetInteger("Visible", 1);
+    screen_.Show(*pending);
+    runtime_.Services().platform.ProcessPendingMessages();
+    restore_target_ = pending->Form().WindowHandle();
+}
+
+void DialogDisplay::RestoreFromTray() {
+    if (restore_target_ == 0 && PendingDialog() == nullptr) return;
+    const bool restore = minimized_to_tray_;
+    if (minimized_to_tray_) {
+        minimized_to_tray_ = false;
+        ShowPendingDialog();
+    }
+    if (restore_target_ != 0) screen_.BringBack(restore_target_, restore);
+}
+
+void DialogDisplay::CloseRefused() {
+    if (screen_.TrayIconVisible()) {
+        RestoreFromTray();
+    } else if (restore_target_ != 0) {
+        screen_.BringBack(restore_target_, true);
+    }
+}
+
+void DialogDisplay::HideToTray(std::uintptr_t window) {
+    if (window != 0) screen_.HideWindow(window);
+    minimized_to_tray_ = true;
+}
+
+void DialogDisplay::RestoreWindow(std::uintptr_t window) {
+    minimized_to_tray_ = false;
+    ShowPendingDialog();
+    if (window != 0) screen_.BringBack(window, true);
 }

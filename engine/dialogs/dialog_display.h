@@ -26,6 +26,12 @@
 // dialog shown in front with the focus and made the restore target; the dialog that was shown
 // before (and the one released last) may then close and is hidden, and pending messages run. A
 // modal dialog therefore stays on screen after its result until the next one takes its place.
+//
+// The tray: minimizing a dialog while the tray icon is visible hides the restore target too and
+// sets the minimized-to-tray flag; while it is set, a dialog handed the screen only becomes the
+// pending dialog (its window stays hidden). RestoreFromTray (the tray icon's click and double
+// click) clears the flag, shows the pending dialog, which becomes the restore target, and brings
+// the restore target back restored; without the flag it brings the restore target to the top.
 class DialogDisplay {
   public:
     DialogDisplay(DialogRuntime& runtime, DialogScreen& screen);
@@ -43,18 +49,35 @@ class DialogDisplay {
     // The window to bring back from the tray (0: none).
     std::uintptr_t RestoreTarget() const { return restore_target_; }
 
+    // What the screen reports: the user minimized a dialog, closed one that may not close, or
+    // clicked the tray icon.
+    void Minimized();
+    void CloseRefused();
+    void RestoreFromTray();
+    bool MinimizedToTray() const { return minimized_to_tray_; }
+    // The dialog handed the screen while minimized to the tray, or nullptr.
+    TPoolTemplate* PendingDialog() const;
+
+    // "System Tray": the window hidden and the flag set; the window brought back restored and
+    // the flag cleared (a pending dialog is shown first, as a tray click shows it).
+    void HideToTray(std::uintptr_t window);
+    void RestoreWindow(std::uintptr_t window);
+
   private:
     void Place(TPoolTemplate& dialog);
     void HandScreen(TPoolTemplate& dialog);
     void HideDialog(TPoolTemplate& dialog);
     std::int32_t WaitForResult(TPoolTemplate& dialog);
     void RememberPlace(const TPoolTemplate& dialog);
+    void ShowPendingDialog();
 
     DialogRuntime& runtime_;
     DialogScreen& screen_;
     std::string shown_key_;     // the dialog on screen; empty: none
     std::string released_key_;  // the dialog released last
     std::uintptr_t restore_target_ = 0;
+    bool minimized_to_tray_ = false;
+    std::string pending_key_;  // the dialog handed the screen while minimized; empty: none
 };
 
 // The size the dialog is placed by: Width and Height, or, where the file gave none, its client

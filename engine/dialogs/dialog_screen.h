@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "wizard_dialogs.h"
+
 class DialogControl;
 class TPoolTemplate;
 class TImageListPool;
@@ -69,4 +71,19 @@ class DialogScreen {
     // chosen item in TImageListPool::Items(), or nothing.
     virtual std::optional<std::size_t> TrackComponentMenu(const TImageListPool& pool,
                                                           const TPoolTemplate& owner) = 0;
+
+    // The tray icon of TImageListPool (Tray), whose click and double click bring the wizard
+    // back from the tray: made visible with a tool tip, hidden, and whether it is visible.
+    virtual void ShowTrayIcon(const std::string& tip) = 0;
+    virtual void HideTrayIcon() = 0;
+    virtual bool TrayIconVisible() = 0;
+    // The balloon over the tray icon: by the shell where it shows balloons, else by the second
+    // icon (TrayEx) in a window of its own that closes after the time-out, when clicked or with
+    // its close button.
+    virtual void ShowBalloon(const BalloonMessage& balloon) = 0;
+
+    // A top-level window (a dialog's, the script's dialog window) hidden; shown again, brought
+    // to the top, with `restore` sent SC_RESTORE, and made the foreground window.
+    virtual void HideWindow(std::uintptr_t window) = 0;
+    virtual void BringBack(std::uintptr_t window, bool restore) = 0;
 };

@@ -54,3 +54,23 @@ DialogDisplayOutcome DialogStatements::Display(const Statement& statement, bool 
 void DialogStatements::Hide() {
     display_.HideCurrentDialog();
 }
+
+void DialogStatements::ShowTrayIcon(const std::string& tip) {
+    screen_.ShowTrayIcon(tip);
+}
+
+void DialogStatements::HideTrayIcon() {
+    if (screen_.TrayIconVisible()) screen_.HideTrayIcon();
+}
+
+void DialogStatements::ShowBalloon(const BalloonMessage& balloon) {
+    screen_.ShowBalloon(balloon);
+}
+
+void DialogStatements::HideToTray(std::uintptr_t window) {
+    display_.HideToTray(window);
+}
+
+void DialogStatements::RestoreWindow(std::uintptr_t window) {
+    display_.RestoreWindow(window);
+}

@@ -11,7 +11,8 @@
 // A display: the dialog's key is the statement's index in decimal; the dialog kept from the
 // last modal display is released; the dialog is prepared while updates of the dialog window
 // are held (LockWindowUpdate, released on every exit, also when the preparation raises), then
-// shown. A modal display (and every display in a Wizard Loop) keeps its dialog.
+// shown. A modal display (and every display in a Wizard Loop) keeps its dialog. The tray icon
+// and its balloons are the screen's; hiding to and restoring from the tray the display's.
 class DialogStatements : public WizardDialogs {
   public:
     DialogStatements(DialogRuntime& runtime, DialogDisplay& display, DialogScreen& screen);
@@ -20,6 +21,11 @@ class DialogStatements : public WizardDialogs {
     DialogDisplayOutcome Display(const Statement& statement, bool modal,
                                  std::uintptr_t dialog_window) override;
     void Hide() override;
+    void ShowTrayIcon(const std::string& tip) override;
+    void HideTrayIcon() override;
+    void ShowBalloon(const BalloonMessage& balloon) override;
+    void HideToTray(std::uintptr_t window) override;
+    void RestoreWindow(std::uintptr_t window) override;
 
     const std::optional<std::string>& KeptDialog() const { return kept_; }
 

@@ -21,6 +21,7 @@
 #include "scheduled_task_commands.h"
 #include "server_commands.h"
 #include "system_query_commands.h"
+#include "tray_commands.h"
 #include "variable_commands.h"
 #include "web_server_commands.h"
 
@@ -89,7 +90,7 @@ CommandBranches BuiltCommandBranches() {
                         ScheduledTaskCommandBranches, ProgramCommandBranches,
                         ServerAccessCommandBranches, ProcessCommandBranches,
                         SystemQueryCommandBranches, WebServerCommandBranches,
-                        DotNetToolCommandBranches}) {
+                        DotNetToolCommandBranches, TrayCommandBranches}) {
         for (NamedBranch& named : family()) branches.Set(named.command, std::move(named.branch));
     }
     return branches;

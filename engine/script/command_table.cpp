@@ -180,6 +180,7 @@ constexpr CommandFamily kBuiltFamilies[] = {
     F::kInstallRecords,
     F::kDotNetTools,
     F::kInstaller,
+    F::kMessages,
     F::kMessageBoxAndEndings,
     F::kScheduledTasks,
     F::kPrograms,

@@ -10,13 +10,10 @@
 // DefinePredefinedComponent act on the component model; the setup instance (setup_instance.h)
 // gives Bootstrap, PatchMode, ResumeCleanup, RefreshUninstallLink and WriteInstanceData, and the
 // setup program (setup_startup.cpp) FreeDialogs and EnsureMedia (media_acquisition.h);
-// CloseTextFile closes the text file of Read from Text File; every other default does nothing.
-// Every member is defined here, so that the command families, which run Bootstrap and
-// EnsureMedia through these steps, need no part of the runner's library.
-//
-// This is the one list of the steps whose subsystems are not built yet: every default below
-// does nothing because its owner does not exist so far.
-//   HideTrayIcon                                 - the tray icon of the dialog runtime
+// CloseTextFile closes the text file of Read from Text File and HideTrayIcon hides the wizard's
+// tray icon; every other default does nothing. Every member is defined here, so that the
+// command families, which run Bootstrap and EnsureMedia through these steps, need no part of
+// the runner's library.
 // Runs with these defaults alone (tests of the runner) declare none of PRODUCTCODE,
 // REVISIONCODE, UNINSTALLLINK, DATADIR, NEEDSUPGRADE, MAINTENANCE and NEWINSTANCE.
 class SessionSteps {
@@ -59,7 +56,7 @@ class SessionSteps {
 
     // End of the run, in this order. Failures of the first two are ignored by the runner.
     virtual void CloseTextFile(RunContext& run) { run.session.text_file.Close(); }
-    virtual void HideTrayIcon(RunContext&) {}
+    virtual void HideTrayIcon(RunContext& run) { run.dialogs.HideTrayIcon(); }
     virtual void FreeDialogs(RunContext&) {}
     // Writes the instance data (nothing when the product was removed in this run or the
     // persistent-variable list is empty).

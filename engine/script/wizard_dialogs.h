@@ -40,6 +40,15 @@ struct DialogDisplayOutcome {
     std::uintptr_t window = 0;        // a non-modal display: the dialog's window (0: none shown)
 };
 
+// A balloon message over the tray icon ("MessageBalloon").
+struct BalloonMessage {
+    std::string title;
+    std::string text;
+    std::uint32_t icon_flags = 1;  // 1 information, 2 warning, 3 error
+    std::uint32_t timeout_ms = 10000;
+    std::string tip;  // the tray icon's tool tip (TITLE)
+};
+
 class WizardDialogs {
   public:
     virtual ~WizardDialogs() = default;
@@ -56,6 +65,18 @@ class WizardDialogs {
     // variable after.
     // `dialog_window` is the runner's dialog window (whose updates the preparation holds).
     virtual DialogResult ShowModal(const Statement& statement, std::uintptr_t dialog_window) = 0;
+
+    // The tray icon: made visible with a tool tip; hidden (nothing when it is not visible).
+    virtual void ShowTrayIcon(const std::string& tip) = 0;
+    virtual void HideTrayIcon() = 0;
+    // The tray icon made visible with the balloon's tip, and the balloon shown over it.
+    virtual void ShowBalloon(const BalloonMessage& balloon) = 0;
+    // The window hidden, and the wizard minimized to the tray: a dialog handed the screen
+    // meanwhile waits until the tray icon is clicked.
+    virtual void HideToTray(std::uintptr_t window) = 0;
+    // The window shown, brought to the top, restored and made the foreground window; the wizard
+    // is no longer minimized to the tray.
+    virtual void RestoreWindow(std::uintptr_t window) = 0;
 };
 
 // The display condition of a "Display Dialog" statement (parameter 4 names a variable, as NAME

@@ -489,11 +489,9 @@ TEST(VariableCommands, FailuresThatEndTheRun) {
 // ---- The branches of the built families -------------------------------------------------
 
 TEST(BuiltCommandBranches, EveryCommandOfABuiltFamilyHasABranch) {
-    // Commands built ahead of the rest of their family.
-    const std::set<std::string_view> ahead = {"Display Dialog", "Hide Dialog"};
     const CommandBranches branches = BuiltCommandBranches();
     for (const CommandRow& row : CommandTable()) {
-        const bool needs_branch = (IsFamilyBuilt(row.family) || ahead.count(row.name) != 0) &&
+        const bool needs_branch = IsFamilyBuilt(row.family) &&
                                   row.kind != CommandKind::kBlock &&
                                   row.kind != CommandKind::kNone &&
                                   row.kind != CommandKind::kNeverExecuted;

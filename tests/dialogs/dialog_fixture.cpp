@@ -131,6 +131,30 @@ void FakeDialogScreen::Hide(TPoolTemplate& dialog) {
     calls.push_back("hide " + dialog.file_name);
 }
 
+void FakeDialogScreen::ShowTrayIcon(const std::string& tip) {
+    tray_visible = true;
+    calls.push_back("tray " + tip);
+}
+
+void FakeDialogScreen::HideTrayIcon() {
+    tray_visible = false;
+    calls.push_back("tray hidden");
+}
+
+void FakeDialogScreen::ShowBalloon(const BalloonMessage& balloon) {
+    tray_visible = true;
+    calls.push_back("balloon " + balloon.title + ": " + balloon.text + " " +
+                    std::to_string(balloon.icon_flags) + " " + std::to_string(balloon.timeout_ms));
+}
+
+void FakeDialogScreen::HideWindow(std::uintptr_t window) {
+    calls.push_back("hide window " + std::to_string(window));
+}
+
+void FakeDialogScreen::BringBack(std::uintptr_t window, bool restore) {
+    calls.push_back("bring back " + std::to_string(window) + (restore ? " restored" : ""));
+}
+
 MessageWait FakeDialogScreen::WaitForMessage(const TPoolTemplate&) {
     if (messages.empty()) return MessageWait::kWindowGone;
     const std::function<MessageWait()> next = std::move(messages.front());

@@ -85,8 +85,9 @@ class ModelUser : public ControlUser {
 };
 
 // The screen without windows: every call is recorded as a line ("show Form1", "hide Form1",
-// "lock 0", "unlock", "ask <caption>: <text>", "browse", "marquee Bar on", "menu"); answers come
-// from the fields. A modal wait runs the next of `messages` (a user's action between two window
+// "lock 0", "unlock", "ask <caption>: <text>", "browse", "marquee Bar on", "menu", "tray <tip>",
+// "tray hidden", "balloon <title>: <text> <flags> <ms>", "hide window <n>", "bring back <n>
+// [restored]"); answers come from the fields. A modal wait runs the next of `messages` (a user's action between two window
 // messages); with none left the dialog counts as having no window.
 class FakeDialogScreen : public DialogScreen {
   public:
@@ -117,6 +118,13 @@ class FakeDialogScreen : public DialogScreen {
     bool ReleasedOverNodeIcon(const DialogControl& tree, std::size_t node) override;
     std::optional<std::size_t> TrackComponentMenu(const TImageListPool& pool,
                                                   const TPoolTemplate& owner) override;
+    bool tray_visible = false;
+    void ShowTrayIcon(const std::string& tip) override;
+    void HideTrayIcon() override;
+    bool TrayIconVisible() override { return tray_visible; }
+    void ShowBalloon(const BalloonMessage& balloon) override;
+    void HideWindow(std::uintptr_t window) override;
+    void BringBack(std::uintptr_t window, bool restore) override;
 };
 
 // The test parameter: where controls come from and how the user acts on them.

@@ -295,6 +295,149 @@ TEST_F(Wizard, TheKeptDialogIsReleasedByTheNextDisplay) {
     EXPECT_EQ(second.Form().Integer("Visible"), 0);
 }
 
+// ---- The tray -------------------------------------------------------------------------------------
+
+// Dialog windows with handles: the form of the n-th dialog made has the handle n * 100.
+class FormWithHandle : public DialogControl {
+  public:
+    FormWithHandle(ControlKind kind, std::string name, DialogControl* parent, std::uintptr_t handle)
+        : DialogControl(kind, std::move(name), parent), handle_(handle) {}
+    std::uintptr_t WindowHandle() const override { return handle_; }
+
+  private:
+    std::uintptr_t handle_;
+};
+
+class HandleFactory : public ControlFactory {
+  public:
+    std::unique_ptr<DialogControl> Create(ControlKind kind, std::string name,
+                                          DialogControl* parent) override {
+        if (kind != K::kForm) return ControlFactory::Create(kind, std::move(name), parent);
+        forms_ += 100;
+        return std::make_unique<FormWithHandle>(kind, std::move(name), parent, forms_);
+    }
+
+  private:
+    std::uintptr_t forms_ = 0;
+};
+
+dialogtest::ControlSetup FormsWithHandles() {
+    dialogtest::ControlSetup setup = dialogtest::ModelControls();
+    setup.factory = [] { return std::make_unique<HandleFactory>(); };
+    return setup;
+}
+
+class Tray : public testing::Test {
+  protected:
+    Tray() {
+        bench.Build("1", "A.dfm", Page());
+        bench.Build("2", "B.dfm", Page());
+        bench.runtime->PrepareDialog("1");
+        bench.runtime->PrepareDialog("2");
+    }
+
+    // The calls made since the last look.
+    std::vector<std::string> NewCalls() {
+        std::vector<std::string> calls(bench.screen.calls.begin() + seen_, bench.screen.calls.end());
+        seen_ = bench.screen.calls.size();
+        return calls;
+    }
+
+    DialogBench bench{FormsWithHandles()};
+    DialogDisplay display{*bench.runtime, bench.screen};
+    DialogStatements statements{*bench.runtime, display, bench.screen};
+    std::size_t seen_ = 0;
+};
+
+TEST_F(Tray, MinimizingHidesToTheTrayOnlyWhileTheIconIsVisible) {
+    display.ShowDialog("1", false);
+    NewCalls();
+    display.Minimized();  // no icon: the minimized window stays on the task bar
+    EXPECT_FALSE(display.MinimizedToTray());
+    EXPECT_TRUE(NewCalls().empty());
+
+    statements.ShowTrayIcon("Demo");
+    display.Minimized();
+    EXPECT_TRUE(display.MinimizedToTray());
+    EXPECT_EQ(NewCalls(), (std::vector<std::string>{"tray Demo", "hide window 100"}));
+    display.RestoreFromTray();
+    EXPECT_FALSE(display.MinimizedToTray());
+    EXPECT_EQ(NewCalls(), std::vector<std::string>{"bring back 100 restored"});
+    display.RestoreFromTray();  // not in the tray: only brought to the top
+    EXPECT_EQ(NewCalls(), std::vector<std::string>{"bring back 100"});
+}
+
+TEST_F(Tray, ADialogShownWhileInTheTrayWaitsForTheClick) {
+    TPoolTemplate& b = *bench.runtime->FindDialog("2");
+    display.ShowDialog("1", false);
+    statements.ShowTrayIcon("Demo");
+    display.Minimized();
+    NewCalls();
+    bench.screen.messages.push_back([&] {
+        // The modal page is pending: not shown, the page before hidden, no new restore target.
+        EXPECT_EQ(NewCalls(), std::vector<std::string>{"hide A.dfm"});
+        EXPECT_EQ(display.PendingDialog(), &b);
+        EXPECT_EQ(display.RestoreTarget(), 100u);
+        EXPECT_EQ(b.Form().Integer("Visible"), 0);
+        display.RestoreFromTray();  // the tray icon clicked
+        return MessageWait::kDispatched;
+    });
+    bench.screen.messages.push_back([&] {
+        bench.Control(b, "Next").Raise(ControlEvent::kClick);
+        return MessageWait::kDispatched;
+    });
+    EXPECT_EQ(display.ShowDialog("2", true).code, kDialogNext);
+    EXPECT_EQ(NewCalls(), (std::vector<std::string>{"show B.dfm", "bring back 200 restored"}));
+    EXPECT_EQ(display.PendingDialog(), nullptr);
+    EXPECT_EQ(display.RestoreTarget(), 200u);
+    EXPECT_EQ(b.Form().Integer("Visible"), 1);
+}
+
+TEST_F(Tray, RefusedCloseAndSystemTrayBringTheWindowBack) {
+    display.ShowDialog("1", false);
+    NewCalls();
+    display.CloseRefused();  // no icon
+    EXPECT_EQ(NewCalls(), std::vector<std::string>{"bring back 100 restored"});
+
+    // System Tray: hidden to the tray without an icon; a page shown meanwhile is pending and
+    // comes with the restore.
+    statements.HideToTray(100);
+    EXPECT_TRUE(display.MinimizedToTray());
+    display.ShowDialog("2", false);
+    EXPECT_EQ(NewCalls(), (std::vector<std::string>{"hide window 100", "hide A.dfm"}));
+    statements.RestoreWindow(200);
+    EXPECT_FALSE(display.MinimizedToTray());
+    EXPECT_EQ(NewCalls(), (std::vector<std::string>{"show B.dfm", "bring back 200 restored"}));
+
+    // With the icon, a refused close while in the tray is a tray click.
+    statements.ShowTrayIcon("Demo");
+    display.Minimized();
+    NewCalls();
+    display.CloseRefused();
+    EXPECT_FALSE(display.MinimizedToTray());
+    EXPECT_EQ(NewCalls(), std::vector<std::string>{"bring back 200 restored"});
+}
+
+TEST_F(Tray, HidingThePendingDialogForgetsItAndTheIconHidesOnlyWhenVisible) {
+    statements.HideTrayIcon();
+    EXPECT_TRUE(NewCalls().empty());
+    statements.HideToTray(0);
+    display.ShowDialog("2", false);
+    EXPECT_NE(display.PendingDialog(), nullptr);
+    display.HideCurrentDialog();
+    EXPECT_EQ(display.PendingDialog(), nullptr);
+    NewCalls();
+    display.RestoreFromTray();  // no restore target, nothing pending: nothing happens
+    EXPECT_TRUE(NewCalls().empty());
+    EXPECT_TRUE(display.MinimizedToTray());
+
+    BalloonMessage balloon{"Done", "Installed.", 1, 10000, "Demo"};
+    statements.ShowBalloon(balloon);
+    statements.HideTrayIcon();
+    EXPECT_EQ(NewCalls(),
+              (std::vector<std::string>{"balloon Done: Installed. 1 10000", "tray hidden"}));
+}
+
 // ---- Progress display ----------------------------------------------------------------------------
 
 TEST(FitProgressRange, MaximaBeyondTheBarAreScaledDown) {

@@ -287,6 +287,11 @@ void FakePlatform::SetNormalAttributes(const std::string& path) {
     normal_attributes.push_back(path);
 }
 
+void ScriptedDialogs::ShowBalloon(const BalloonMessage& balloon) {
+    calls.push_back("balloon " + balloon.tip + "|" + balloon.title + "|" + balloon.text + "|" +
+                    std::to_string(balloon.icon_flags) + "|" + std::to_string(balloon.timeout_ms));
+}
+
 DialogResult ScriptedDialogs::ShowModal(const Statement& statement, std::uintptr_t) {
     shown.push_back(statement.Index);
     if (buttons.empty()) return DialogResult::Cancel();

@@ -231,6 +231,17 @@ class ScriptedDialogs : public WizardDialogs {
     DialogDisplayOutcome Display(const Statement& statement, bool modal,
                                  std::uintptr_t dialog_window) override;
     void Hide() override { calls.push_back("hide"); }
+    // The tray: "tray <tip>", "tray hidden", "balloon <tip>|<title>|<text>|<flags>|<ms>",
+    // "to tray <window>", "restore <window>".
+    void ShowTrayIcon(const std::string& tip) override { calls.push_back("tray " + tip); }
+    void HideTrayIcon() override { calls.push_back("tray hidden"); }
+    void ShowBalloon(const BalloonMessage& balloon) override;
+    void HideToTray(std::uintptr_t window) override {
+        calls.push_back("to tray " + std::to_string(window));
+    }
+    void RestoreWindow(std::uintptr_t window) override {
+        calls.push_back("restore " + std::to_string(window));
+    }
 };
 
 class FakePlugins : public PluginExecutor {
