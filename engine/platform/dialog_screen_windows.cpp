@@ -93,9 +93,12 @@ HWND DialogWindow(const TPoolTemplate& dialog) {
     return WindowOf(dialog.Form());
 }
 
-WindowsDialogScreen::WindowsDialogScreen(std::function<void(TPoolTemplate&)> refresh_tick,
-                                         std::function<std::uintptr_t()> restore_target)
-    : refresh_tick_(std::move(refresh_tick)), restore_target_(std::move(restore_target)) {}
+WindowsDialogScreen::WindowsDialogScreen(DialogScreenEvents events, TrayOptions tray)
+    : events_(std::move(events)),
+      tray_([this] {
+          if (events_.tray_clicked) events_.tray_clicked();
+      },
+            std::move(tray)) {}
 
 WindowsDialogScreen::~WindowsDialogScreen() {
     for (const auto& [window, dialog] : adopted_) {
@@ -130,8 +133,8 @@ void WindowsDialogScreen::Adopt(HWND window, TPoolTemplate& dialog) {
         form->close_requested = [this, &dialog, window] {
             if (dialog.can_close) {
                 ShowWindow(window, SW_HIDE);
-            } else {
-                BringBack();
+            } else if (events_.close_refused) {
+                events_.close_refused();
             }
         };
     }
@@ -324,13 +327,34 @@ std::optional<std::size_t> WindowsDialogScreen::TrackComponentMenu(const TImageL
     return static_cast<std::size_t>(chosen - 1);
 }
 
-void WindowsDialogScreen::BringBack() {
-    HWND target = reinterpret_cast<HWND>(restore_target_ ? restore_target_() : 0);
-    if (target == nullptr || !IsWindow(target)) return;
-    ShowWindow(target, SW_SHOW);
-    BringWindowToTop(target);
-    SendMessageA(target, WM_SYSCOMMAND, SC_RESTORE, 0);
-    SetForegroundWindow(target);
+void WindowsDialogScreen::ShowTrayIcon(const std::string& tip) {
+    tray_.Show(tip);
+}
+
+void WindowsDialogScreen::HideTrayIcon() {
+    tray_.Hide();
+}
+
+bool WindowsDialogScreen::TrayIconVisible() {
+    return tray_.Visible();
+}
+
+void WindowsDialogScreen::ShowBalloon(const BalloonMessage& balloon) {
+    tray_.ShowBalloon(balloon);
+}
+
+void WindowsDialogScreen::HideWindow(std::uintptr_t handle) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    if (window != nullptr && IsWindow(window)) ShowWindow(window, SW_HIDE);
+}
+
+void WindowsDialogScreen::BringBack(std::uintptr_t handle, bool restore) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    if (window == nullptr || !IsWindow(window)) return;
+    ShowWindow(window, SW_SHOW);
+    BringWindowToTop(window);
+    if (restore) SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    SetForegroundWindow(window);
 }
 
 LRESULT CALLBACK WindowsDialogScreen::DialogProc(HWND window, UINT message, WPARAM wparam,
@@ -342,9 +366,18 @@ LRESULT CALLBACK WindowsDialogScreen::DialogProc(HWND window, UINT message, WPAR
         case WM_TIMER:
             if (wparam == kRefreshTimerId && dialog != nullptr) {
                 KillTimer(window, kRefreshTimerId);
-                if (screen->refresh_tick_) screen->refresh_tick_(*dialog);
+                if (screen->events_.refresh_tick) screen->events_.refresh_tick(*dialog);
                 if (IsWindow(window)) SetTimer(window, kRefreshTimerId, kRefreshInterval, nullptr);
                 return 0;
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == SC_MINIMIZE && dialog != nullptr) {
+                // The minimize proceeds first; the wizard then hides to the tray when its icon
+                // is visible.
+                const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+                if (screen->events_.minimized) screen->events_.minimized();
+                return result;
             }
             break;
         case WM_NCDESTROY:

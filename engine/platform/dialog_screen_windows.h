@@ -8,6 +8,7 @@
 #include <map>
 
 #include "dialog_screen.h"
+#include "tray_icons_windows.h"
 
 // The screen of the wizard on Windows, over the windows that the control factory put behind
 // the dialogs' models.
@@ -22,11 +23,17 @@
 // The modal wait takes one message with GetMessageA; WM_QUIT is posted again and ends the wait,
 // so does a dialog whose window is gone. The folder browser initialises OLE for its call
 // (SHBrowseForFolderA with BIF_NEWDIALOGSTYLE needs it) and frees the item list it returns.
+// What the screen reports to the wizard.
+struct DialogScreenEvents {
+    std::function<void(TPoolTemplate&)> refresh_tick;  // a dialog's refresh timer
+    std::function<void()> minimized;                   // the user minimized a dialog
+    std::function<void()> close_refused;               // a close the dialog may not take
+    std::function<void()> tray_clicked;                // the tray icon's click or double click
+};
+
 class WindowsDialogScreen : public DialogScreen {
   public:
-    // `restore_target` answers the window a refused close brings back.
-    WindowsDialogScreen(std::function<void(TPoolTemplate&)> refresh_tick,
-                        std::function<std::uintptr_t()> restore_target);
+    WindowsDialogScreen(DialogScreenEvents events, TrayOptions tray);
     ~WindowsDialogScreen() override;
     WindowsDialogScreen(const WindowsDialogScreen&) = delete;
     WindowsDialogScreen& operator=(const WindowsDialogScreen&) = delete;
@@ -47,6 +54,14 @@ class WindowsDialogScreen : public DialogScreen {
     bool ReleasedOverNodeIcon(const DialogControl& tree, std::size_t node) override;
     std::optional<std::size_t> TrackComponentMenu(const TImageListPool& pool,
                                                   const TPoolTemplate& owner) override;
+    void ShowTrayIcon(const std::string& tip) override;
+    void HideTrayIcon() override;
+    bool TrayIconVisible() override;
+    void ShowBalloon(const BalloonMessage& balloon) override;
+    void HideWindow(std::uintptr_t window) override;
+    void BringBack(std::uintptr_t window, bool restore) override;
+
+    TrayIcons& Tray() { return tray_; }
 
   private:
     static LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
@@ -54,11 +69,10 @@ class WindowsDialogScreen : public DialogScreen {
     static LRESULT CALLBACK TreeParentProc(HWND window, UINT message, WPARAM wparam,
                                            LPARAM lparam, UINT_PTR id, DWORD_PTR data);
     void Adopt(HWND window, TPoolTemplate& dialog);
-    void BringBack();
     HIMAGELIST Pictures();
 
-    std::function<void(TPoolTemplate&)> refresh_tick_;
-    std::function<std::uintptr_t()> restore_target_;
+    DialogScreenEvents events_;
+    TrayIcons tray_;
     std::map<HWND, TPoolTemplate*> adopted_;  // subclassed dialog windows
     struct ComponentTree {
         DialogControl* tree;

@@ -382,8 +382,12 @@ class SetupProgram {
     // The wizard: the models of the dialogs (their windows made on first preparation), their
     // display, the progress display that every dialog's refresh timer runs, and the screen.
     WindowControlFactory control_factory_;
-    WindowsDialogScreen screen_{[this](TPoolTemplate& dialog) { progress_display_.RefreshTimerTick(dialog); },
-                                [this] { return display_.RestoreTarget(); }};
+    WindowsDialogScreen screen_{
+        DialogScreenEvents{
+            [this](TPoolTemplate& dialog) { progress_display_.RefreshTimerTick(dialog); },
+            [this] { display_.Minimized(); }, [this] { display_.CloseRefused(); },
+            [this] { display_.RestoreFromTray(); }},
+        TrayOptions{ShellShowsBalloons(RunningWindowsVersion().major, RunningWindowsVersion().minor)}};
     DialogRuntime dialogs_{DialogServices{store_, translations_, progress_, components_, session_,
                                           platform_, dialog_files_, control_factory_, screen_,
                                           WindowsDialogTextConversion()}};
