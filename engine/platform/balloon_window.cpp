@@ -34,10 +34,14 @@ struct Balloon {
 
 LPCSTR IconOfFlags(std::uint32_t flags) {
     switch (flags) {
-        case 1: return IDI_INFORMATION;
-        case 2: return IDI_WARNING;
-        case 3: return IDI_ERROR;
-        default: return nullptr;
+        case 1:
+            return IDI_INFORMATION;
+        case 2:
+            return IDI_WARNING;
+        case 3:
+            return IDI_ERROR;
+        default:
+            return nullptr;
     }
 }
 
@@ -57,7 +61,8 @@ SIZE Layout(Balloon& balloon) {
     const RECT text = Measure(dc, balloon.text_font, balloon.message.text,
                               DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     ReleaseDC(nullptr, dc);
-    const int left = kPadding + (IconOfFlags(balloon.message.icon_flags) ? kIconSize + kPadding : 0);
+    const int left =
+        kPadding + (IconOfFlags(balloon.message.icon_flags) ? kIconSize + kPadding : 0);
     const int width = std::min<int>(kTextWidth, std::max(title.right, text.right));
     const int title_height = std::max<int>(title.bottom, kIconSize);
     balloon.title = {left, kPadding, left + width, kPadding + title_height};
@@ -167,11 +172,11 @@ HWND ShowBalloonWindow(const BalloonMessage& message) {
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
         work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
-    HWND window = CreateWindowExA(
-        WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, message.title.c_str(),
-        WS_POPUP | WS_BORDER, work.right - size.cx - kScreenMargin,
-        work.bottom - size.cy - kScreenMargin, size.cx, size.cy, nullptr, nullptr,
-        GetModuleHandleA(nullptr), nullptr);
+    HWND window =
+        CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName,
+                        message.title.c_str(), WS_POPUP | WS_BORDER,
+                        work.right - size.cx - kScreenMargin, work.bottom - size.cy - kScreenMargin,
+                        size.cx, size.cy, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (window == nullptr) {
         LogDiagnostic(LastCallFailure("CreateWindowExA"));
         return nullptr;

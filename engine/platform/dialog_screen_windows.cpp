@@ -95,10 +95,11 @@ HWND DialogWindow(const TPoolTemplate& dialog) {
 
 WindowsDialogScreen::WindowsDialogScreen(DialogScreenEvents events, TrayOptions tray)
     : events_(std::move(events)),
-      tray_([this] {
-          if (events_.tray_clicked) events_.tray_clicked();
-      },
-            std::move(tray)) {}
+      tray_(
+          [this] {
+              if (events_.tray_clicked) events_.tray_clicked();
+          },
+          std::move(tray)) {}
 
 WindowsDialogScreen::~WindowsDialogScreen() {
     for (const auto& [window, dialog] : adopted_) {
@@ -251,8 +252,8 @@ HIMAGELIST WindowsDialogScreen::Pictures() {
     DrawPictures(dc);
     SelectObject(dc, previous);
     DeleteDC(dc);
-    pictures_ =
-        ImageList_Create(kPoolImageWidth, kPoolImageHeight, ILC_COLOR24 | ILC_MASK, kPoolImageCount, 0);
+    pictures_ = ImageList_Create(kPoolImageWidth, kPoolImageHeight, ILC_COLOR24 | ILC_MASK,
+                                 kPoolImageCount, 0);
     if (pictures_ != nullptr) ImageList_AddMasked(pictures_, strip, kPictureMask);
     DeleteObject(strip);
     return pictures_;
@@ -283,9 +284,8 @@ LRESULT CALLBACK WindowsDialogScreen::TreeParentProc(HWND window, UINT message, 
             return result;
         }
     } else if (message == WM_NCDESTROY) {
-        std::erase_if(screen->trees_, [window](const auto& entry) {
-            return entry.second.parent == window;
-        });
+        std::erase_if(screen->trees_,
+                      [window](const auto& entry) { return entry.second.parent == window; });
         RemoveWindowSubclass(window, TreeParentProc, kTreeParentSubclassId);
     }
     return DefSubclassProc(window, message, wparam, lparam);

@@ -66,8 +66,8 @@ class WindowsDialogScreen : public DialogScreen {
   private:
     static LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                        UINT_PTR id, DWORD_PTR data);
-    static LRESULT CALLBACK TreeParentProc(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam, UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK TreeParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR id, DWORD_PTR data);
     void Adopt(HWND window, TPoolTemplate& dialog);
     HIMAGELIST Pictures();
 

@@ -95,8 +95,8 @@ void TrayIcons::Show(const std::string& tip) {
     if (options_.notify(action, &data)) {
         visible_ = true;
     } else {
-        LogDiagnostic(LastCallFailure(visible_ ? "Shell_NotifyIconA (modify)"
-                                               : "Shell_NotifyIconA (add)"));
+        LogDiagnostic(
+            LastCallFailure(visible_ ? "Shell_NotifyIconA (modify)" : "Shell_NotifyIconA (add)"));
     }
 }
 
@@ -124,8 +124,7 @@ void TrayIcons::ShowBalloon(const BalloonMessage& balloon) {
     }
 }
 
-LRESULT CALLBACK TrayIcons::MessageProc(HWND window, UINT message, WPARAM wparam,
-                                        LPARAM lparam) {
+LRESULT CALLBACK TrayIcons::MessageProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* icons = reinterpret_cast<TrayIcons*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message == kCallbackMessage && icons != nullptr && wparam == kTrayIcon) {
         // TrayClick and TrayDblClick: both bring the wizard back.

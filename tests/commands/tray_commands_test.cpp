@@ -33,9 +33,9 @@ TEST(MessageBalloon, TimeOutsAndIconCodes) {
         const char* expected;  // the flags and the time-out in milliseconds
     };
     const Case cases[] = {
-        {"0", "5", "1|10000"},    {"1", "45", "2|30000"},  {"2", "", "3|10000"},
-        {"0", "20", "1|20000"},   {"0", "abc", "1|10000"}, {"0", "-4", "1|10000"},
-        {"0", "$1E", "1|30000"},  {"3", "10", "0|10000"},  {"-1", "30", "0|30000"},
+        {"0", "5", "1|10000"},   {"1", "45", "2|30000"},  {"2", "", "3|10000"},
+        {"0", "20", "1|20000"},  {"0", "abc", "1|10000"}, {"0", "-4", "1|10000"},
+        {"0", "$1E", "1|30000"}, {"3", "10", "0|10000"},  {"-1", "30", "0|30000"},
     };
     for (const Case& c : cases) {
         RunFixture fixture;
@@ -43,9 +43,9 @@ TEST(MessageBalloon, TimeOutsAndIconCodes) {
                                             "MessageBalloon | Hello $WHO$ | Done. | ") +
                                 c.icon + " | " + c.timeout));
         EXPECT_EQ(ScriptErrors(fixture), kNoErrors) << c.icon << "/" << c.timeout;
-        EXPECT_EQ(TrayCalls(fixture),
-                  std::vector<std::string>{std::string("balloon Demo|Hello Ann|Done.|") +
-                                           c.expected})
+        EXPECT_EQ(
+            TrayCalls(fixture),
+            std::vector<std::string>{std::string("balloon Demo|Hello Ann|Done.|") + c.expected})
             << c.icon << "/" << c.timeout;
     }
 }
@@ -53,7 +53,8 @@ TEST(MessageBalloon, TimeOutsAndIconCodes) {
 TEST(MessageBalloon, BadIconCodeIsAScriptErrorAndSilentRunsShowNothing) {
     RunFixture bad;
     ASSERT_TRUE(bad.Run("MessageBalloon | T | X | info | 5\nSet Variable | AFTER | 1"));
-    EXPECT_EQ(ScriptErrors(bad), std::vector<std::string>{"Line 1: 'info' is not a valid integer value"});
+    EXPECT_EQ(ScriptErrors(bad),
+              std::vector<std::string>{"Line 1: 'info' is not a valid integer value"});
     EXPECT_TRUE(TrayCalls(bad).empty());
 
     RunFixture silent;
@@ -96,7 +97,8 @@ TEST(SystemTray, FlagsActInOrderOnlyWhenExactlyTrue) {
         {"FALSE | FALSE | TRUE | FALSE", false, {"restore 0"}},
         {"FALSE | FALSE | FALSE | TRUE", false, {"tray hidden", "restore 0"}},
         {"FALSE | FALSE | FALSE | TRUE", true, {"tray hidden", "restore 0"}},
-        {"TRUE | TRUE | TRUE | TRUE", false,
+        {"TRUE | TRUE | TRUE | TRUE",
+         false,
          {"tray Demo", "to tray 0", "tray Demo", "restore 0", "tray hidden", "restore 0"}},
         {"true | True | yes | 1", false, {}},
         {"| | |", false, {}},
