@@ -163,7 +163,7 @@ void SetListColumns(HWND list, int dpi) {
     if (header != nullptr && SendMessageA(header, HDM_GETITEMCOUNT, 0, 0) > 0) return;
     RECT client{};
     GetClientRect(list, &client);
-    const int size_width = ScaleToDpi(64, dpi);
+    const int size_width = std::min(ScaleToDpi(64, dpi), static_cast<int>(client.right) / 3);
     const int name_width = std::max(ScaleToDpi(40, dpi), static_cast<int>(client.right) - size_width -
                                                              GetSystemMetrics(SM_CXVSCROLL));
     char name[] = "Name";
@@ -452,6 +452,14 @@ bool WindowedControl::OnShellNotify(const NMHDR& header, LRESULT& result) {
         }
         if (header.code != TVN_SELCHANGEDA && header.code != TVN_SELCHANGEDW) return false;
         if (showing_ > 0) return true;
+        // Only the mouse and the keyboard choose: the tree view also selects its first item by
+        // itself when it gets the focus with nothing selected, which would write a drive as the
+        // user's choice (and move the target there). The window shows the model again.
+        if (change.action != TVC_BYMOUSE && change.action != TVC_BYKEYBOARD) {
+            const StateCount showing(showing_);
+            ShowShellTree();
+            return true;
+        }
         const LPARAM index = ItemParam(window_, change.itemNew.hItem);
         if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return true;
         {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,20 @@ HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const std::string& name) {
         if (lstrcmpiA(TreeText(tree, child).c_str(), name.c_str()) == 0) return child;
     }
     return nullptr;
+}
+
+// A click with the mouse on the item's label (the button's release is waiting in the queue, as
+// the tree view follows the mouse until it comes).
+void ClickTreeItem(HWND tree, HTREEITEM item) {
+    RECT label{};
+    std::memcpy(&label, &item, sizeof item);  // TVM_GETITEMRECT takes the item in the rectangle
+    SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+    const LPARAM point = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    PostMessageA(tree, WM_LBUTTONUP, 0, point);
+    SendMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    MSG left;
+    while (PeekMessageA(&left, tree, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
 }
 
 std::vector<std::string> ListTexts(HWND list, int column) {
@@ -227,7 +242,7 @@ TEST_F(ShellWindowsTest, ShellTreeOpensToItsFolderAndWritesTheFolderClicked) {
     HTREEITEM base = TreeNext(tree, TreeNext(tree, nullptr, TVGN_CARET), TVGN_PARENT);
     HTREEITEM tools = TreeChild(tree, base, "Tools");
     ASSERT_NE(tools, nullptr);
-    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(tools));
+    ClickTreeItem(tree, tools);
     EXPECT_EQ(bench->Value("PICKED"), root + "\\Tools");
     EXPECT_EQ(bench->Value("TARGETDIR"), root + "\\Tools\\Maker\\App");
     EXPECT_EQ(WindowText(WindowOf(bench->Control(dialog, "Target"))),
@@ -252,6 +267,17 @@ TEST_F(ShellWindowsTest, ShellTreeOpensToItsFolderAndWritesTheFolderClicked) {
     EXPECT_EQ(SelectedTreePath(tree), expected + "|Tools|Maker|App");
     bench->Control(dialog, "Tree").SetFolder(root + "\\Gone\\Away");
     EXPECT_EQ(TreeNext(tree, nullptr, TVGN_CARET), nullptr);
+    // The tree view selects its first item when it gets the focus with nothing selected: that is
+    // no choice of the user's.
+    SetFocus(nullptr);
+    SetFocus(tree);
+    EXPECT_EQ(GetFocus(), tree);
+    EXPECT_EQ(bench->Value("PICKED"), root + "\\Tools");
+    EXPECT_EQ(bench->Control(dialog, "Tree").Folder(), root + "\\Gone\\Away");
+    // The keyboard chooses as the mouse does.
+    bench->Control(dialog, "Tree").SetFolder(root + "\\Program Files");
+    SendMessageA(tree, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(bench->Value("PICKED"), root + "\\Tools");
     for (const std::string& bad : {std::string("Q:\\Vanished"), std::string("\\\\server\\share"),
                                    root + "\\" + std::string(400, 'n')}) {
         bench->Control(dialog, "Tree").SetFolder(bad);
