@@ -72,7 +72,7 @@ struct FolderEntry {
     std::uint64_t size = 0;
 };
 
-// The visible entries of a folder: its folders, then (unless `folders_only`) its files, each
+// The entries of a folder: its folders, then (unless `folders_only`) its files, each
 // group sorted by name ignoring case. None when the folder cannot be read.
 std::vector<FolderEntry> ReadFolder(const std::string& folder, bool folders_only) {
     std::vector<FolderEntry> entries;
@@ -84,7 +84,10 @@ std::vector<FolderEntry> ReadFolder(const std::string& folder, bool folders_only
     if (!search) return entries;
     do {
         const std::string name = found.cFileName;
-        if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0)
+        // The system's own hidden entries ("System Volume Information") are left out; merely
+        // hidden folders may hold a target (a user's AppData).
+        constexpr DWORD kSystemHidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        if (name == "." || name == ".." || (found.dwFileAttributes & kSystemHidden) == kSystemHidden)
             continue;
         const bool is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folders_only && !is_folder) continue;

@@ -419,11 +419,26 @@ TEST_F(ShellWindowsTest, FlashFrameHostsThePlayerOrShowsItsCaption) {
         }
         bench->runtime->PrepareDialog("1");
         bench.reset();
+        EXPECT_EQ(GetModuleHandleA((root + "\\flash.ocx").c_str()), nullptr);
         std::string expected = c.log;
         for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@'))
             expected.replace(at, 1, root);
         EXPECT_EQ(PlayerLog(), expected);
     }
+}
+
+// Another player path unloads the player: its object is released and its view goes.
+TEST_F(ShellWindowsTest, FlashFrameUnloadsThePlayerWhenThePathChanges) {
+    Write("flash.ocx", ReadWholeFile(QOR_TEST_PLAYER));
+    Write("movie.swf", "FWS");
+    TPoolTemplate& dialog = bench->Build("1", "Movie.dfm", {{K::kFlashFrame, "Flash", {{"Tag", "1"}}}});
+    bench->runtime->PrepareDialog("1");
+    HWND frame = WindowOf(bench->Control(dialog, "Flash"));
+    EXPECT_TRUE(Shown(PlayerView(frame)));
+    bench->Control(dialog, "Flash").SetPlayerPath(root + "\\Empty\\flash.ocx");
+    EXPECT_EQ(PlayerView(frame), nullptr);
+    EXPECT_EQ(GetModuleHandleA((root + "\\flash.ocx").c_str()), nullptr);
+    EXPECT_EQ(PlayerLog(), "show\nmovie " + root + "\\movie.swf\nplay\nrelease\n");
 }
 
 // The pickers and the stand-in on a shown dialog, photographed (shell_pickers.png), and the
