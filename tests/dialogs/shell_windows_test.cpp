@@ -1,8 +1,8 @@
 // The shell folder pickers and the Flash frame over real windows and a real folder tree: what the
 // tree, the list and the combo show after a preparation, the paths a user's choice writes, a
 // linked picker following its variable; the Flash frame with the stand-in player (copied in as
-// "flash.ocx"), without one, and with one that fails. Dialogs stay hidden except for the
-// photographed one (a shown dialog costs about 2 s to destroy under Xvfb).
+// "flash.ocx"), without one, and with one that fails. Dialogs stay hidden (a shown dialog costs
+// about 2 s to destroy under Xvfb); the gallery photographs the pickers and the player.
 
 #include <windows.h>
 
@@ -16,7 +16,6 @@
 
 #include "dialog_files_windows.h"
 #include "file_system.h"
-#include "screenshot.h"
 #include "window_controls.h"
 
 namespace dialogtest {
@@ -29,18 +28,6 @@ std::string ReadWholeFile(const std::string& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-void PumpMessages(DWORD milliseconds) {
-    const DWORD end = GetTickCount() + milliseconds;
-    while (GetTickCount() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(10);
-    }
 }
 
 // ---- What the windows show ---------------------------------------------------------------------
@@ -439,35 +426,6 @@ TEST_F(ShellWindowsTest, FlashFrameUnloadsThePlayerWhenThePathChanges) {
     EXPECT_EQ(PlayerView(frame), nullptr);
     EXPECT_EQ(GetModuleHandleA((root + "\\flash.ocx").c_str()), nullptr);
     EXPECT_EQ(PlayerLog(), "show\nmovie " + root + "\\movie.swf\nplay\nrelease\n");
-}
-
-// The pickers and the stand-in on a shown dialog, photographed (shell_pickers.png), and the
-// combo's list dropped down (shell_combo_open.png).
-TEST_F(ShellWindowsTest, PickersAndPlayerArePhotographed) {
-    Write("flash.ocx", ReadWholeFile(QOR_TEST_PLAYER));
-    Write("movie.swf", "FWS");
-    MakeBench(true);
-    bench->Set("TARGETDIR", root + "\\Tools\\Maker\\App");
-    bench->Set("LISTED", root + "\\Tools\\readme.txt");
-    TPoolTemplate& dialog = bench->Build(
-        "1", "Pickers.dfm",
-        {{K::kPTShellTree, "Tree", {{"Tag", "1"}, {"Left", "8"}, {"Top", "8"}, {"Width", "220"}, {"Height", "220"}}},
-         {K::kPTShellList, "List", {{"Hint", "LISTED"}, {"Left", "236"}, {"Top", "8"}, {"Width", "240"}, {"Height", "190"}}},
-         {K::kPTShellCombo, "Combo", {{"Hint", "TARGETDIR"}, {"Left", "236"}, {"Top", "206"}, {"Width", "240"}, {"Height", "21"}}},
-         {K::kFlashFrame, "Flash", {{"Tag", "1"}, {"Left", "8"}, {"Top", "236"}, {"Width", "468"}, {"Height", "60"}}}},
-        {}, "Shell pickers");
-    dialog.Form().SetPropertyText("ClientWidth", "484");
-    dialog.Form().SetPropertyText("ClientHeight", "304");
-    bench->runtime->PrepareDialog("1");
-    bench->Control(dialog, "List").SetSelectedPath(root + "\\Tools\\readme.txt");
-    PumpMessages(300);
-    EXPECT_TRUE(IsWindowVisible(PlayerView(WindowOf(bench->Control(dialog, "Flash")))));
-    EXPECT_TRUE(qortest::SaveScreenshot("shell_pickers"));
-    HWND combo = WindowOf(bench->Control(dialog, "Combo"));
-    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    PumpMessages(200);
-    EXPECT_TRUE(qortest::SaveScreenshot("shell_combo_open"));
-    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ class WindowUser : public ModelUser {
 // `shown`: the dialogs are shown when prepared.
 ControlSetup WindowControls(bool shown = false);
 
+// Dispatches the thread's messages for about `milliseconds` (painting, posted work).
+void PumpMessages(DWORD milliseconds);
+
 HWND WindowOf(const DialogControl& control);
 std::string WindowText(HWND window);
 // The tree item whose lParam is `node`, or nullptr.
