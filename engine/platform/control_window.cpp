@@ -311,9 +311,15 @@ void WindowedControl::ShowColor() {
         brush_ = CreateSolidBrush(*color);
         brush_color_ = *color;
     }
-    if (Is(ControlKind::kTreeView)) {
+    if (Is(ControlKind::kTreeView) || Is(ControlKind::kPTShellTree)) {
         SendMessageA(window_, TVM_SETBKCOLOR, 0, color ? static_cast<LPARAM>(*color) : -1);
         SendMessageA(window_, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(TextColor()));
+    }
+    if (Is(ControlKind::kPTShellList)) {
+        const COLORREF back = color.value_or(GetSysColor(COLOR_WINDOW));
+        SendMessageA(window_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(back));
+        SendMessageA(window_, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(back));
+        SendMessageA(window_, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(TextColor()));
     }
     if (Is(ControlKind::kRichEdit)) {
         SendMessageA(window_, EM_SETBKGNDCOLOR, color ? 0 : 1, color ? *color : 0);

@@ -399,7 +399,9 @@ bool WindowedControl::OnShellDrawItem(const DRAWITEMSTRUCT& item) {
     if (!Is(K::kPTShellCombo)) return false;
     RECT row = item.rcItem;
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    FillRect(item.hDC, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(item.hDC, &row,
+             selected ? GetSysColorBrush(COLOR_HIGHLIGHT)
+                      : (brush_ != nullptr ? brush_ : GetSysColorBrush(COLOR_WINDOW)));
     if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) return true;
     const bool field = (item.itemState & ODS_COMBOBOXEDIT) != 0;
     const auto depth = static_cast<int>(std::min<ULONG_PTR>(field ? 0 : item.itemData, 64));
@@ -420,9 +422,9 @@ bool WindowedControl::OnShellDrawItem(const DRAWITEMSTRUCT& item) {
         label.resize(static_cast<std::size_t>(std::max<LRESULT>(read, 0)));
     }
     SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
-                                                : (IsWindowEnabled(window_) ? COLOR_WINDOWTEXT
-                                                                            : COLOR_GRAYTEXT)));
+    SetTextColor(item.hDC, selected                    ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                           : IsWindowEnabled(window_) ? TextColor()
+                                                      : GetSysColor(COLOR_GRAYTEXT));
     DrawTextA(item.hDC, label.c_str(), -1, &text,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
     if ((item.itemState & ODS_FOCUS) != 0 && !field) DrawFocusRect(item.hDC, &row);

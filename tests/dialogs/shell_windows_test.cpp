@@ -279,7 +279,7 @@ TEST_F(ShellWindowsTest, ShellListWritesTheSelectedItemAndALinkedComboFollows) {
     bench->Set("LISTED", root + "\\Tools\\a.txt");
     TPoolTemplate& dialog = bench->Build(
         "1", "List.dfm",
-        {{K::kPTShellList, "List", {{"Hint", "LISTED"}, {"Width", "240"}, {"Height", "160"}}},
+        {{K::kPTShellList, "List", {{"Hint", "LISTED"}, {"Width", "240"}, {"Height", "160"}, {"Color", "65535"}}},
          {K::kPTShellCombo, "Linked", {{"Tag", "100"}, {"Hint", "LISTED"}, {"Width", "240"}}}});
     bench->runtime->PrepareDialog("1");
     HWND list = WindowOf(bench->Control(dialog, "List"));
@@ -287,6 +287,7 @@ TEST_F(ShellWindowsTest, ShellListWritesTheSelectedItemAndALinkedComboFollows) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ListTexts(list, 0), (std::vector<std::string>{"Maker", "a.txt", "readme.txt"}));
     EXPECT_EQ(ListTexts(list, 1), (std::vector<std::string>{"", "1 KB", "2 KB"}));
+    EXPECT_EQ(SendMessageA(list, LVM_GETBKCOLOR, 0, 0), RGB(255, 255, 0));  // the file's Color
 
     ClickListItem(list, ListIndex(list, "readme.txt"));
     EXPECT_EQ(bench->Value("LISTED"), root + "\\Tools\\readme.txt");
