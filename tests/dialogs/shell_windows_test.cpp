@@ -359,8 +359,7 @@ bool Shown(HWND window) {
 
 struct FlashCase {
     const char* name;
-    bool stand_in;             // flash.ocx is the stand-in (else text bytes, or nothing)
-    bool garbage;              // flash.ocx holds text
+    const char* library;       // copied in as flash.ocx (nullptr: none)
     const char* fail;          // the stand-in's failing call
     bool plays;
     const char* log;           // the stand-in's record until the dialog goes
@@ -369,20 +368,22 @@ struct FlashCase {
 TEST_F(ShellWindowsTest, FlashFrameHostsThePlayerOrShowsItsCaption) {
     const std::string movie = root + "\\movie.swf";
     const FlashCase cases[] = {
-        {"stand-in", true, false, "", true,
+        {"stand-in", QOR_TEST_PLAYER, "", true,
          "show\nmovie @\\movie.swf\nplay\nstop\nshow\nmovie @\\movie.swf\nplay\nrelease\n"},
-        {"no flash.ocx", false, false, "", false, ""},
-        {"not a library", false, true, "", false, ""},
-        {"no class factory", true, false, "DllGetClassObject", false, ""},
-        {"Play fails", true, false, "Play", false,
+        {"no flash.ocx", nullptr, "", false, ""},
+        {"not a library", "", "", false, ""},
+        {"no DllGetClassObject", QOR_ARCHIVE_DLL, "", false, ""},
+        {"no class factory", QOR_TEST_PLAYER, "DllGetClassObject", false, ""},
+        {"Play fails", QOR_TEST_PLAYER, "Play", false,
          "show\nmovie @\\movie.swf\nplay\nrelease\nshow\nmovie @\\movie.swf\nplay\nrelease\n"},
     };
     for (const FlashCase& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteFileA((root + "\\player.log").c_str());
         DeleteFileA((root + "\\flash.ocx").c_str());
-        if (c.stand_in) Write("flash.ocx", ReadWholeFile(QOR_TEST_PLAYER));
-        if (c.garbage) Write("flash.ocx", "not a library");
+        if (c.library != nullptr) {
+            Write("flash.ocx", *c.library != '\0' ? ReadWholeFile(c.library) : "not a library");
+        }
         Write("movie.swf", "FWS");
         SetEnvironmentVariableA("QOR_PLAYER_FAIL", *c.fail != '\0' ? c.fail : nullptr);
         MakeBench(false);
