@@ -232,10 +232,16 @@ void ControlPreparation::DriveComboBox(DialogControl& control) {
            &TPoolTemplate::DriveComboBox1Change);
 }
 
-// With Tag 1 a shell combo shows the target folder, as the other folder controls do.
+// With Tag 1 a shell combo shows the root of the target folder's drive (the first character of
+// the target folder made a drive root; the target itself need not exist yet), when that root
+// exists; otherwise what the target folder rule of the folder controls shows.
 void ControlPreparation::ShellCombo(DialogControl& control) {
     ShowFolder(control,
                {false, false, false, "PTShellCombo1Change", &TPoolTemplate::PTShellCombo1Change});
+    if (control.Tag() == 1 && !runtime_.target_folder_.empty()) {
+        const std::string root = runtime_.target_folder_.substr(0, 1) + ":\\";
+        if (runtime_.FolderExists(root)) control.SetFolder(root);
+    }
 }
 
 void ControlPreparation::Caption(DialogControl& control) {

@@ -138,6 +138,7 @@ void WindowedControl::ShowAll() {
     ShowRange();
     ShowAnimation();
     ShowDocument();
+    ShowMovie();
     ShowProperty("Visible");
 }
 
@@ -310,9 +311,15 @@ void WindowedControl::ShowColor() {
         brush_ = CreateSolidBrush(*color);
         brush_color_ = *color;
     }
-    if (Is(ControlKind::kTreeView)) {
+    if (Is(ControlKind::kTreeView) || Is(ControlKind::kPTShellTree)) {
         SendMessageA(window_, TVM_SETBKCOLOR, 0, color ? static_cast<LPARAM>(*color) : -1);
         SendMessageA(window_, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(TextColor()));
+    }
+    if (Is(ControlKind::kPTShellList)) {
+        const COLORREF back = color.value_or(GetSysColor(COLOR_WINDOW));
+        SendMessageA(window_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(back));
+        SendMessageA(window_, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(back));
+        SendMessageA(window_, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(TextColor()));
     }
     if (Is(ControlKind::kRichEdit)) {
         SendMessageA(window_, EM_SETBKGNDCOLOR, color ? 0 : 1, color ? *color : 0);
@@ -339,7 +346,7 @@ void WindowedControl::StateChanged(ControlAspect aspect, std::string_view proper
         case ControlAspect::kNodes: ShowAllNodes(); break;
         case ControlAspect::kNodeSelection: ShowSelectedNode(); break;
         case ControlAspect::kFolder: ShowFolderList(); break;
-        case ControlAspect::kDocument: ShowDocument(); break;
+        case ControlAspect::kDocument: ShowDocument(); ShowMovie(); break;
     }
 }
 
@@ -430,7 +437,7 @@ bool WindowedControl::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LR
     switch (message) {
         case WM_COMMAND: {
             const WORD code = HIWORD(wparam);
-            return OnTextCommand(code) || OnListCommand(code);
+            return OnTextCommand(code) || OnListCommand(code) || OnShellCommand(code);
         }
         case WM_NOTIFY: {
             const NMHDR& header = *reinterpret_cast<const NMHDR*>(lparam);
@@ -442,12 +449,16 @@ bool WindowedControl::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LR
                 return OnTreeNotify(header);
             }
             if (Is(ControlKind::kPageControl)) return OnTabNotify(header);
-            return false;
+            return OnShellNotify(header, result);
         }
         case WM_HSCROLL:
         case WM_VSCROLL:
             return OnRangeScroll();
         case WM_DRAWITEM:
+            if (OnShellDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))) {
+                result = TRUE;
+                return true;
+            }
             if (!Is(ControlKind::kCheckListBox)) return false;
             DrawCheckListItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
             result = TRUE;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control_geometry.h"
+#include "control_window_flash.h"
 #include "dialog_control.h"
 
 class DialogWindows;
@@ -133,6 +134,21 @@ class WindowedControl : public DialogControl {
     void ShowTreeStyle();
     bool OnTreeNotify(const NMHDR& header);
 
+    // Shell folder pickers: a folder tree, a folder's items, a path combo
+    // (control_window_shell.cpp).
+    bool ShowShellFolder();  // false for other kinds
+    bool OnShellCommand(WORD code);
+    bool OnShellNotify(const NMHDR& header, LRESULT& result);
+    bool OnShellDrawItem(const DRAWITEMSTRUCT& item);
+    void FillShellFolders(void* item);
+    void ShowShellTree();
+    void ShowShellList();
+    void ShowShellCombo();
+
+    // The Flash frame: the player it hosts, or its caption (control_window_flash.cpp).
+    void ShowMovie();
+    void PaintMovieFrame(HDC dc, const RECT& client);
+
     // Ranges, pages and drawn kinds (control_window_drawn.cpp).
     void ShowRange();
     void ShowActivePage();
@@ -155,4 +171,5 @@ class WindowedControl : public DialogControl {
     std::vector<void*> tree_items_;     // HTREEITEM per node
     std::vector<std::string> entries_;  // folder lists: the full path behind each item
     std::optional<ControlBounds> aligned_;  // bounds given by the parent's Align layout
+    MoviePlayerHost player_;                // the Flash frame's player control
 };

@@ -1,6 +1,6 @@
 // Ranges (track bars, progress bars, up-downs), page controls with their sheets, and the kinds we
-// draw ourselves: panels, bevels, shapes, gauges, images, form shapes, and the frames of the
-// shell controls, the HTML viewer and the Flash frame.
+// draw ourselves: panels, bevels, shapes, gauges, images, form shapes, the HTML viewer's frame
+// and the Flash frame's caption.
 #include "control_window.h"
 
 #include <commctrl.h>
@@ -327,11 +327,10 @@ void WindowedControl::Paint(HDC dc, const RECT& client) {
             DeleteDC(source);
             break;
         }
-        case ControlKind::kHTMLViewer:
         case ControlKind::kFlashFrame:
-        case ControlKind::kPTShellTree:
-        case ControlKind::kPTShellList:
-        case ControlKind::kPTShellCombo:
+            PaintMovieFrame(dc, rect);
+            break;
+        case ControlKind::kHTMLViewer:
             // Part of a later step: an empty frame of the control's size.
             Fill(dc, rect, GetSysColor(COLOR_WINDOW));
             DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT);

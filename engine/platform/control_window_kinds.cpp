@@ -99,6 +99,9 @@ bool HasWindowColor(ControlKind kind) {
         case K::kDirectoryListBox:
         case K::kDriveComboBox:
         case K::kFilterComboBox:
+        case K::kPTShellTree:
+        case K::kPTShellList:
+        case K::kPTShellCombo:
             return true;
         default:
             return false;
@@ -116,9 +119,6 @@ bool IsDrawnKind(ControlKind kind) {
         case K::kRzFormShape:
         case K::kHTMLViewer:
         case K::kFlashFrame:
-        case K::kPTShellTree:
-        case K::kPTShellList:
-        case K::kPTShellCombo:
             return true;
         default:
             return false;
@@ -192,6 +192,10 @@ WindowRecipe RecipeFor(const DialogControl& control) {
         case K::kDriveComboBox:
         case K::kFilterComboBox:
             return {WC_COMBOBOXA, child | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0};
+        case K::kPTShellTree:
+        case K::kPTShellList:
+        case K::kPTShellCombo:
+            return ShellRecipe(control);
         case K::kTreeView: {
             DWORD style = child | WS_TABSTOP;
             if (On(control, "ShowLines")) style |= TVS_HASLINES;

@@ -5,9 +5,8 @@
 #include "dialog_control.h"
 
 // The window a control of each kind gets: its window class and the styles its properties ask
-// for. Kinds with no common control get our own drawn class (DialogWindows::kDrawnClass);
-// the shell browsing controls, the HTML viewer and the Flash frame are shown as empty frames of
-// their size.
+// for. Kinds with no common control get our own drawn class (DialogWindows::kDrawnClass); the
+// shell folder pickers are common controls that we fill (ShellRecipe, control_window_shell.cpp).
 struct WindowRecipe {
     const char* class_name = nullptr;
     DWORD style = 0;
@@ -15,6 +14,7 @@ struct WindowRecipe {
 };
 
 WindowRecipe RecipeFor(const DialogControl& control);
+WindowRecipe ShellRecipe(const DialogControl& control);
 
 // Kinds whose window shows their children (the dialog, group boxes, panels, page controls and
 // their sheets): they pass their children's notifications on.

@@ -118,6 +118,7 @@ void WindowedControl::ShowItemSelection() {
 // Folder lists show the file system as it is; the model keeps the folder, file or drive.
 void WindowedControl::ShowFolderList() {
     if (window_ == nullptr) return;
+    if (ShowShellFolder()) return;
     std::vector<std::string> items;
     int selected = -1;
     entries_.clear();

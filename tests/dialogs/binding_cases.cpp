@@ -356,6 +356,26 @@ TEST_P(DialogBindingTest, FolderControlsShowTheTargetFolderAndWriteTheirChoice) 
     EXPECT_EQ(bench.Value("DRIVE"), "C:\\");
 }
 
+// A shell combo with Tag 1 shows the drive root of the target folder (which need not exist),
+// when that root exists; its variable's folder otherwise.
+TEST_P(DialogBindingTest, ShellComboWithTag1ShowsTheTargetDriveRoot) {
+    struct Case {
+        const char* target;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"d:\\Apps\\Maker\\App", "d:\\"}, Case{"Q:\\App", "D:\\Data"},
+                          Case{"", "D:\\Data"}}) {
+        DialogBench local(GetParam());
+        local.files.AddFolder("D:\\Data");
+        local.Set("TARGETDIR", c.target);
+        local.Set("PATH", "D:\\Data");
+        TPoolTemplate& dialog = local.Build(
+            "1", "Combo.dfm", {{K::kPTShellCombo, "Combo", {{"Tag", "1"}, {"Hint", "PATH"}}}});
+        local.runtime->PrepareDialog("1");
+        EXPECT_EQ(local.Control(dialog, "Combo").Folder(), c.shown) << c.target;
+    }
+}
+
 TEST_P(DialogBindingTest, LinkedControlsFollowTheirVariableWithoutWritingBack) {
     bench.Set("TARGETDIR", "C:\\App");
     TPoolTemplate& dialog = bench.Build(

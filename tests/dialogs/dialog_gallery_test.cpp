@@ -1,8 +1,10 @@
 // The gallery: one page per group of control kinds, written as text forms (gallery/*.dialog)
 // with a PNG and a JPEG picture and the support files readme.rtf and license.txt, loaded from
 // a real support folder, prepared, shown and photographed under the test's own Xvfb
-// (gallery_<page>_<dpi>.png in the artefact folder). Every control must have its window, with
-// its name on it, visible unless it lies on a hidden tab sheet.
+// (gallery_<page>_<dpi>.png in the artefact folder; the pictures page again with the shell
+// combo's list dropped down). The support folder holds the stand-in player as "flash.ocx".
+// Every control must have its window, with its name on it, visible unless it lies on a hidden
+// tab sheet.
 
 #include <windows.h>
 
@@ -36,18 +38,6 @@ int SystemDpi() {
     return dpi;
 }
 
-void PumpMessages(DWORD milliseconds) {
-    const DWORD end = GetTickCount() + milliseconds;
-    while (GetTickCount() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(10);
-    }
-}
-
 bool OnHiddenSheet(const DialogControl& control) {
     for (const DialogControl* up = control.Parent(); up != nullptr; up = up->Parent()) {
         if (up->Is(ControlKind::kTabSheet) &&
@@ -68,6 +58,9 @@ class GalleryTest : public testing::TestWithParam<const char*> {
         for (const char* support : {"readme.rtf", "license.txt"}) {
             Write(support, *ReadWholeFile(std::string(QOR_GALLERY_DIR) + support));
         }
+        // The Flash frame plays a movie in the tests' stand-in player.
+        Write("flash.ocx", *ReadWholeFile(QOR_TEST_PLAYER));
+        Write("movie.swf", "FWS");
         bench = std::make_unique<DialogBench>(WindowControls(), &files, folder);
         bench->runtime->InitDialogs(folder);
     }
@@ -138,6 +131,14 @@ TEST_P(GalleryTest, EveryKindHasItsWindowAndThePageIsPhotographed) {
         EXPECT_TRUE(GetWindowLongPtrA(license, GWL_STYLE) & ES_READONLY);
     }
     EXPECT_TRUE(qortest::SaveScreenshot("gallery_" + page + "_" + std::to_string(SystemDpi())));
+    if (page == "pictures") {
+        // The shell combo's list dropped down.
+        HWND combo = WindowOf(*dialog.FindComponent("PTShellCombo1"));
+        SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        PumpMessages(200);
+        EXPECT_TRUE(qortest::SaveScreenshot("gallery_pictures_combo_" + std::to_string(SystemDpi())));
+        SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GalleryTest,

@@ -38,6 +38,18 @@ void* FindItem(HWND tree, HTREEITEM item, std::size_t node) {
 
 }  // namespace
 
+void PumpMessages(DWORD milliseconds) {
+    const DWORD end = GetTickCount() + milliseconds;
+    while (GetTickCount() < end) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    }
+}
+
 void ShownWindowFactory::BeforePreparation(
     DialogControl& form, std::span<const std::unique_ptr<DialogControl>> components) {
     WindowControlFactory::BeforePreparation(form, components);

@@ -4,8 +4,9 @@
 // Xvfb without a window manager Wine spends about 2 s on each hide or destroy of a shown
 // top-level window), and a user who acts through window messages: characters typed
 // with WM_CHAR, clicks with BM_CLICK, selections with LB_, CB_ and TVM_ messages and the
-// notifications a real click sends. Controls that have no window of their own in this build
-// (the frames of the shell controls) are acted on as the model user does.
+// notifications a real click sends. The shell pickers show the real file system, where the
+// folders in memory of the binding cases are not: they are acted on as the model user does
+// (shell_windows_test.cpp acts on their windows over real folders).
 
 #include <windows.h>
 
@@ -41,6 +42,9 @@ class WindowUser : public ModelUser {
 
 // `shown`: the dialogs are shown when prepared.
 ControlSetup WindowControls(bool shown = false);
+
+// Dispatches the thread's messages for about `milliseconds` (painting, posted work).
+void PumpMessages(DWORD milliseconds);
 
 HWND WindowOf(const DialogControl& control);
 std::string WindowText(HWND window);
