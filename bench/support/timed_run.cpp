@@ -31,6 +31,11 @@ struct NoDialogs : WizardDialogs {
     }
     DialogDisplayOutcome Display(const Statement&, bool, std::uintptr_t) override { return {}; }
     void Hide() override {}
+    void ShowTrayIcon(const std::string&) override {}
+    void HideTrayIcon() override {}
+    void ShowBalloon(const BalloonMessage&) override {}
+    void HideToTray(std::uintptr_t) override {}
+    void RestoreWindow(std::uintptr_t) override {}
 };
 
 struct FirstLanguage : LanguageDialog {
