@@ -143,8 +143,8 @@ void ChooseFolder(const setuptest::StartedSetup& setup, const std::string& path)
     void* remote = VirtualAllocEx(setup.Process(), nullptr, path.size() + 1,
                                   MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     ASSERT_NE(remote, nullptr);
-    ASSERT_TRUE(WriteProcessMemory(setup.Process(), remote, path.c_str(), path.size() + 1,
-                                   nullptr));
+    ASSERT_TRUE(
+        WriteProcessMemory(setup.Process(), remote, path.c_str(), path.size() + 1, nullptr));
     SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
     Sleep(kPaintTime);
     PostMessageA(browser, WM_COMMAND, IDOK, 0);
@@ -219,6 +219,63 @@ TEST(WizardGui, NextBackNextNextCancelYes) {
     EXPECT_EQ(values.at("SHOWN"), "NOTMODAL");
     EXPECT_NE(values.at("SHOWN_WINDOW"), "0");
     EXPECT_EQ(values.at("WINDOWHANDLE"), "0");
+}
+
+// The hidden window of the setup that takes its tray icon's messages, once the icon is shown.
+HWND WaitForTrayWindow(const setuptest::StartedSetup& setup) {
+    for (DWORD waited = 0; waited < kWaitLimit; waited += 20) {
+        HWND window = nullptr;
+        while ((window = FindWindowExA(nullptr, window, "TImageListPool", nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == setup.ProcessId()) return window;
+        }
+        if (WaitForSingleObject(setup.Process(), 0) == WAIT_OBJECT_0) break;
+        Sleep(20);
+    }
+    ADD_FAILURE() << "no tray icon window";
+    return nullptr;
+}
+
+// A visible top-level window of the setup whose caption starts with the text, now.
+bool ShownNow(const setuptest::StartedSetup& setup, const std::string& caption_start) {
+    TopSearch search{setup.ProcessId(), caption_start, ""};
+    EnumWindows(&MatchTop, reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+}
+
+// System Tray hides the progress page into the tray; the modal page shown next waits hidden
+// until the user clicks the tray icon (the shell's click: the icon's callback message).
+TEST(WizardGui, PageShownWhileInTheTrayWaitsForTheIconsClick) {
+    const std::string record = NewFolder("gui-tray-out") + "record.txt";
+    SetupRecipe recipe = Listing(
+        "@title Wizard Test\n"
+        "Display Dialog | Ready | SHOWN | FALSE |  |  | \n"
+        "System Tray | TRUE | FALSE | FALSE | FALSE\n"
+        "MessageBalloon | Almost done | Files copied. | 0 | 5\n"
+        "Display Dialog | Welcome | WIZARD | TRUE |  |  | \n" +
+        setuptest::RecordStatement(record));
+    recipe.resources = WizardFixture("wizard.7z");
+    const std::string program = MakeSetup("gui-tray", recipe);
+
+    setuptest::StartedSetup setup;
+    ASSERT_TRUE(setup.Start(program, "", FolderOf(program) + "temp\\"));
+    HWND tray = WaitForTrayWindow(setup);
+    ASSERT_NE(tray, nullptr);
+    Sleep(kPaintTime);
+    EXPECT_FALSE(ShownNow(setup, "Ready"));
+    EXPECT_FALSE(ShownNow(setup, "Welcome"));
+
+    PostMessageA(tray, WM_APP + 0x51, 1, WM_LBUTTONUP);
+    HWND welcome = WaitForWindow(setup, "Welcome");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_FALSE(ShownNow(setup, "Ready"));
+    Press(Child(welcome, "&Next >"));
+
+    ASSERT_EQ(setup.Finish(kWaitLimit), 0);
+    const std::map<std::string, std::string> values = setuptest::ReadRecord(record);
+    EXPECT_EQ(values.at("WIZARD"), "NEXT");
+    EXPECT_EQ(values.at("SHOWN"), "NOTMODAL");
 }
 
 }  // namespace
