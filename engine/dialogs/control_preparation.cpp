@@ -333,6 +333,10 @@ void ControlPreparation::ListBox(DialogControl& control) {
 }
 
 void ControlPreparation::HtmlViewer(DialogControl& control) {
+    Attach(control, ControlEvent::kMetaRefresh, "htmlLite1MetaRefresh",
+           &TPoolTemplate::htmlLite1MetaRefresh);
+    Attach(control, ControlEvent::kHotSpotClick, "htmlLite1HotSpotClick",
+           &TPoolTemplate::htmlLite1HotSpotClick);
     ShowSupportFile(control, runtime_.DialogsFolderWithBackslash(), language_, services_.files);
 }
 

@@ -159,6 +159,16 @@ class DialogControl : public PropertyBag {
     const std::string& PlayerPath() const { return player_path_; }
     void SetPlayerPath(std::string path);
 
+    // ---- HTML viewer events ----
+    // What the viewer's last link click (the link; the handler sets `handled` when it took the
+    // link) or meta refresh (the target and the delay in seconds) carries to the handler.
+    struct HtmlEventData {
+        std::string target;
+        std::int32_t delay = 0;
+        bool handled = false;
+    };
+    HtmlEventData& HtmlEvent() { return html_event_; }
+
     // ---- Events ----
     // Attaches a handler (replacing the one attached to the same event before).
     void Attach(ControlEvent event, EventHandler handler);
@@ -203,6 +213,7 @@ class DialogControl : public PropertyBag {
     std::string document_text_;
     std::string movie_;
     std::string player_path_;
+    HtmlEventData html_event_;
     std::array<std::optional<EventHandler>, kControlEventCount> handlers_;
     bool resetting_items_ = false;
 };

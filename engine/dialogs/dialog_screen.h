@@ -86,4 +86,15 @@ class DialogScreen {
     // to the top, with `restore` sent SC_RESTORE, and made the foreground window.
     virtual void HideWindow(std::uintptr_t window) = 0;
     virtual void BringBack(std::uintptr_t window, bool restore) = 0;
+
+    // The links of an HTML viewer: a sound played asynchronously, a program started with its
+    // parameter text (false when it cannot be started), a mail or web link opened by the shell.
+    virtual void PlaySoundFile(const std::string& path) = 0;
+    virtual bool StartProgram(const std::string& path, const std::string& parameters) = 0;
+    virtual void OpenLink(const std::string& link) = 0;
+    // The dialog's page timer (page_timer) was started or stopped: run it, or stop it. When it
+    // elapses, the dialog's MetaTimerTimer runs.
+    virtual void PageTimerChanged(TPoolTemplate& dialog) = 0;
+    // A diagnostic line: something the wizard refused.
+    virtual void Diagnostic(const std::string& line) = 0;
 };

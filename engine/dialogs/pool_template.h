@@ -104,6 +104,16 @@ class TPoolTemplate {
     // refreshed and the rules evaluated.
     void TreeView1MouseUp(DialogControl& control);
 
+    // ---- HTML viewer handlers (html_handlers.cpp) ----
+    // A link click (the link in the viewer's HtmlEvent): sounds, programs, mail and web links
+    // taken (HtmlEvent().handled set), others left to the viewer.
+    void htmlLite1HotSpotClick(DialogControl& control);
+    // A meta refresh: an existing target inside the dialogs folder is loaded when the page
+    // timer elapses (delay seconds), if the viewer still shows the same document then.
+    void htmlLite1MetaRefresh(DialogControl& control);
+    // The page timer elapsed: stopped; the target loaded, the caption made its title.
+    void MetaTimerTimer();
+
     // Moves the focus to the direct child of the dialog whose tab order is the control's plus
     // one (auto-advance); a control that cannot take the focus leaves it where it is.
     void FocusNextInTabOrder(const DialogControl& control);
@@ -122,4 +132,8 @@ class TPoolTemplate {
     ControlFactory& factory_;
     std::unique_ptr<DialogControl> form_;
     std::vector<std::unique_ptr<DialogControl>> components_;
+    // The pending meta refresh: the viewer, the document it showed, the file to load.
+    DialogControl* refresh_viewer_ = nullptr;
+    std::string refresh_document_;
+    std::string refresh_target_;
 };

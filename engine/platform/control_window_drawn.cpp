@@ -1,6 +1,6 @@
 // Ranges (track bars, progress bars, up-downs), page controls with their sheets, and the kinds we
-// draw ourselves: panels, bevels, shapes, gauges, images, form shapes, the HTML viewer's frame
-// and the Flash frame's caption.
+// draw ourselves: panels, bevels, shapes, gauges, images, form shapes and the Flash frame's
+// caption.
 #include "control_window.h"
 
 #include <commctrl.h>
@@ -28,33 +28,6 @@ COLORREF ColorValue(std::int64_t value, COLORREF fallback) {
 void Fill(HDC dc, const RECT& rect, COLORREF color) {
     SetBkColor(dc, color);
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-}
-
-// The raster picture blended over `background` (alpha) as a 32-bit DIB section.
-HBITMAP BlendedBitmap(const Picture& picture, COLORREF background) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr || bits == nullptr) return bitmap;
-    auto* out = static_cast<std::uint32_t*>(bits);
-    const std::uint32_t back_r = GetRValue(background), back_g = GetGValue(background),
-                        back_b = GetBValue(background);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        const std::uint32_t p = picture.pixels[i];
-        const std::uint32_t a = p >> 24;
-        auto mix = [&](std::uint32_t over, std::uint32_t under) {
-            return (over * a + under * (255 - a) + 127) / 255;
-        };
-        out[i] = (mix((p >> 16) & 0xFF, back_r) << 16) | (mix((p >> 8) & 0xFF, back_g) << 8) |
-                 mix(p & 0xFF, back_b);
-    }
-    return bitmap;
 }
 
 }  // namespace
@@ -316,7 +289,7 @@ void WindowedControl::Paint(HDC dc, const RECT& client) {
                 DrawMetafilePicture(dc, picture, target);
                 break;
             }
-            if (picture_ == nullptr) picture_ = BlendedBitmap(picture, background);
+            if (picture_ == nullptr) picture_ = CreateBlendedBitmap(picture, background).release();
             if (picture_ == nullptr) break;
             HDC source = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(source, picture_);
@@ -329,11 +302,6 @@ void WindowedControl::Paint(HDC dc, const RECT& client) {
         }
         case ControlKind::kFlashFrame:
             PaintMovieFrame(dc, rect);
-            break;
-        case ControlKind::kHTMLViewer:
-            // Part of a later step: an empty frame of the control's size.
-            Fill(dc, rect, GetSysColor(COLOR_WINDOW));
-            DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT);
             break;
         default:
             Fill(dc, rect, background);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include "control_window_html.h"
 #include "dialog_window_factory.h"
 
 namespace {
@@ -117,7 +118,6 @@ bool IsDrawnKind(ControlKind kind) {
         case K::kBevel:
         case K::kGauge:
         case K::kRzFormShape:
-        case K::kHTMLViewer:
         case K::kFlashFrame:
             return true;
         default:
@@ -231,6 +231,9 @@ WindowRecipe RecipeFor(const DialogControl& control) {
             if (!On(control, "Thousands")) style |= UDS_NOTHOUSANDS;
             return {UPDOWN_CLASSA, style, 0};
         }
+        case K::kHTMLViewer:
+            return {HtmlViewClass(GetModuleHandleA(nullptr)), child | WS_VSCROLL | WS_TABSTOP,
+                    border};
         case K::kAnimate: {
             DWORD style = child;
             if (On(control, "Center")) style |= ACS_CENTER;

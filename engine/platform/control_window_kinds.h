@@ -6,7 +6,8 @@
 
 // The window a control of each kind gets: its window class and the styles its properties ask
 // for. Kinds with no common control get our own drawn class (DialogWindows::kDrawnClass); the
-// shell folder pickers are common controls that we fill (ShellRecipe, control_window_shell.cpp).
+// shell folder pickers are common controls that we fill (ShellRecipe, control_window_shell.cpp);
+// the HTML viewer has a window class of its own (control_window_html.h).
 struct WindowRecipe {
     const char* class_name = nullptr;
     DWORD style = 0;

@@ -1,6 +1,7 @@
 // Texts of controls: captions, edits, memos and rich edits, buttons, check boxes and radio
 // buttons, and the support file a rich edit shows.
 #include "control_window.h"
+#include "control_window_html.h"
 
 #include <commctrl.h>
 #include <richedit.h>
@@ -139,6 +140,10 @@ void WindowedControl::ShowChecked() {
 // the lines the model holds (memos), or are frames of part three.
 void WindowedControl::ShowDocument() {
     if (window_ == nullptr) return;
+    if (Is(ControlKind::kHTMLViewer)) {
+        ShowHtmlDocument(window_, *this);
+        return;
+    }
     if (!Is(ControlKind::kRichEdit)) {
         if (IsDrawnKind(Kind())) InvalidateRect(window_, nullptr, TRUE);
         return;

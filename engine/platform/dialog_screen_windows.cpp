@@ -5,6 +5,8 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "control_window.h"
 #include "handles.h"
 #include "image_list_pool.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr UINT_PTR kSubclassId = 0x5150;
 constexpr UINT_PTR kRefreshTimerId = 0x5151;
 constexpr UINT_PTR kTreeParentSubclassId = 0x5152;
+constexpr UINT_PTR kPageTimerId = 0x5153;
 constexpr UINT kRefreshInterval = 1000;
 constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;  // 0x41
 constexpr LPARAM kMarqueeInterval = 100;
@@ -148,6 +151,19 @@ void WindowsDialogScreen::Adopt(HWND window, TPoolTemplate& dialog) {
         SetTimer(window, kRefreshTimerId, static_cast<UINT>(dialog.refresh_timer.interval_ms),
                  nullptr);
     }
+}
+
+void WindowsDialogScreen::PageTimerChanged(TPoolTemplate& dialog) {
+    HWND window = DialogWindow(dialog);
+    if (window == nullptr) return;
+    if (!dialog.page_timer.enabled) {
+        KillTimer(window, kPageTimerId);
+        return;
+    }
+    const auto adopted = adopted_.find(window);
+    if (adopted == adopted_.end() || adopted->second != &dialog) Adopt(window, dialog);
+    SetTimer(window, kPageTimerId, static_cast<UINT>(std::max(dialog.page_timer.interval_ms, 0)),
+             nullptr);
 }
 
 void WindowsDialogScreen::Show(TPoolTemplate& dialog) {
@@ -370,6 +386,11 @@ LRESULT CALLBACK WindowsDialogScreen::DialogProc(HWND window, UINT message, WPAR
                 if (IsWindow(window)) SetTimer(window, kRefreshTimerId, kRefreshInterval, nullptr);
                 return 0;
             }
+            if (wparam == kPageTimerId && dialog != nullptr) {
+                KillTimer(window, kPageTimerId);
+                dialog->MetaTimerTimer();
+                return 0;
+            }
             break;
         case WM_SYSCOMMAND:
             if ((wparam & 0xFFF0) == SC_MINIMIZE && dialog != nullptr) {
@@ -382,6 +403,7 @@ LRESULT CALLBACK WindowsDialogScreen::DialogProc(HWND window, UINT message, WPAR
             break;
         case WM_NCDESTROY:
             KillTimer(window, kRefreshTimerId);
+            KillTimer(window, kPageTimerId);
             RemoveWindowSubclass(window, DialogProc, kSubclassId);
             screen->adopted_.erase(window);
             break;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <mmsystem.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <map>
@@ -62,6 +64,24 @@ class WindowsDialogScreen : public DialogScreen {
     void BringBack(std::uintptr_t window, bool restore) override;
 
     TrayIcons& Tray() { return tray_; }
+
+    // The links of an HTML viewer (html_link_calls.cpp): a program is started with
+    // CreateProcessA, its full path as the application name and the quoted path, a blank and
+    // the parameter text as the command line (SW_SHOW); sounds and shell links go through the
+    // calls below.
+    void PlaySoundFile(const std::string& path) override;
+    bool StartProgram(const std::string& path, const std::string& parameters) override;
+    void OpenLink(const std::string& link) override;
+    // SetTimer on the dialog's window with the page timer's interval (adopting the window when
+    // it is not yet), or KillTimer.
+    void PageTimerChanged(TPoolTemplate& dialog) override;
+    void Diagnostic(const std::string& line) override;
+
+    // sndPlaySoundA (SND_ASYNC) and ShellExecuteA (no verb, SW_SHOWNORMAL); tests put recorders
+    // in their place (Wine has no audio, and its shell would start the host's browser).
+    std::function<BOOL(LPCSTR, UINT)> play_sound = sndPlaySoundA;
+    std::function<HINSTANCE(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)> shell_execute =
+        ShellExecuteA;
 
   private:
     static LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,

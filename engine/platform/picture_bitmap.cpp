@@ -117,3 +117,29 @@ std::vector<std::uint32_t> PictureBitmapPixels(HBITMAP bitmap) {
         bits, bits + static_cast<std::size_t>(section.dsBm.bmWidth) *
                          static_cast<std::size_t>(std::abs(section.dsBm.bmHeight)));
 }
+
+PictureBitmap CreateBlendedBitmap(const Picture& picture, COLORREF background) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr || bits == nullptr) return PictureBitmap(bitmap);
+    auto* out = static_cast<std::uint32_t*>(bits);
+    const std::uint32_t back_r = GetRValue(background), back_g = GetGValue(background),
+                        back_b = GetBValue(background);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint32_t p = picture.pixels[i];
+        const std::uint32_t a = p >> 24;
+        auto mix = [&](std::uint32_t over, std::uint32_t under) {
+            return (over * a + under * (255 - a) + 127) / 255;
+        };
+        out[i] = (mix((p >> 16) & 0xFF, back_r) << 16) | (mix((p >> 8) & 0xFF, back_g) << 8) |
+                 mix(p & 0xFF, back_b);
+    }
+    return PictureBitmap(bitmap);
+}

@@ -35,6 +35,9 @@ private:
 // without a size, or a GDI failure.
 PictureBitmap CreatePictureBitmap(const Picture& picture, int width = 0, int height = 0);
 
+// A raster picture blended over `background` by its alpha, as an opaque 32-bit DIB section.
+PictureBitmap CreateBlendedBitmap(const Picture& picture, COLORREF background);
+
 // Plays a metafile picture into a rectangle of a device context; false when it is not a
 // metafile or GDI refuses it.
 bool DrawMetafilePicture(HDC dc, const Picture& picture, const RECT& rect);

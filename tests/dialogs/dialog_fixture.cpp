@@ -208,6 +208,28 @@ std::optional<std::size_t> FakeDialogScreen::TrackComponentMenu(const TImageList
     return menu_choice;
 }
 
+void FakeDialogScreen::PlaySoundFile(const std::string& path) {
+    calls.push_back("sound " + path);
+}
+
+bool FakeDialogScreen::StartProgram(const std::string& path, const std::string& parameters) {
+    calls.push_back("start " + path + " | " + parameters);
+    return true;
+}
+
+void FakeDialogScreen::OpenLink(const std::string& link) {
+    calls.push_back("open " + link);
+}
+
+void FakeDialogScreen::PageTimerChanged(TPoolTemplate& dialog) {
+    calls.push_back("page timer " + std::to_string(dialog.page_timer.interval_ms) +
+                    (dialog.page_timer.enabled ? " on" : " off"));
+}
+
+void FakeDialogScreen::Diagnostic(const std::string& line) {
+    calls.push_back("diagnostic " + line);
+}
+
 ControlSetup ModelControls() {
     return {"Model", [] { return std::make_unique<ControlFactory>(); },
             [] { return std::make_unique<ModelUser>(); }};

@@ -125,6 +125,13 @@ class FakeDialogScreen : public DialogScreen {
     void ShowBalloon(const BalloonMessage& balloon) override;
     void HideWindow(std::uintptr_t window) override;
     void BringBack(std::uintptr_t window, bool restore) override;
+    // Recorded as "sound <path>", "start <path> | <parameters>", "open <link>",
+    // "page timer <ms> on|off", "diagnostic <line>".
+    void PlaySoundFile(const std::string& path) override;
+    bool StartProgram(const std::string& path, const std::string& parameters) override;
+    void OpenLink(const std::string& link) override;
+    void PageTimerChanged(TPoolTemplate& dialog) override;
+    void Diagnostic(const std::string& line) override;
 };
 
 // The test parameter: where controls come from and how the user acts on them.
