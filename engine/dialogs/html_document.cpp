@@ -703,6 +703,8 @@ HtmlDocument ParseHtml(std::string_view html) {
 
 void LoadHtmlImages(HtmlDocument& document,
                     const std::function<std::optional<std::string>(const std::string&)>& read) {
+    // All the pictures of a page together keep to the pixels of one largest picture.
+    std::uint64_t pixels_left = kMaxPicturePixels;
     for (HtmlImage& image : document.images) {
         if (image.source.empty()) continue;
         const std::optional<std::string> bytes = read(image.source);
@@ -714,9 +716,11 @@ void LoadHtmlImages(HtmlDocument& document,
         else if (bytes->compare(0, 3, "\xFF\xD8\xFF") == 0) decoded = DecodeJpeg(file);
         else if (bytes->compare(0, 2, "BM") == 0) decoded = DecodeBmp(file);
         else continue;
-        if (decoded.ok() && decoded.picture.width > 0 && decoded.picture.height > 0) {
-            image.picture = std::move(decoded.picture);
-        }
+        if (!decoded.ok() || decoded.picture.width <= 0 || decoded.picture.height <= 0) continue;
+        const std::uint64_t pixels = std::uint64_t(decoded.picture.width) * std::uint64_t(decoded.picture.height);
+        if (pixels > pixels_left) continue;
+        pixels_left -= pixels;
+        image.picture = std::move(decoded.picture);
     }
 }
 

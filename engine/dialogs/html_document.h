@@ -24,8 +24,8 @@
 // Hostile pages show what they can: the text read is cut at kMaxHtmlBytes, open inline elements
 // beyond kMaxHtmlNesting and lists beyond kMaxHtmlListDepth are not nested further, attribute
 // values are cut at kMaxHtmlAttribute characters, at most kMaxHtmlImages pictures are decoded
-// (each within the decoders' caps), tables have at most kMaxHtmlColumns columns, and a layout
-// stops after kMaxHtmlBoxes boxes.
+// (each within the decoders' caps, all together within the pixels of one largest picture),
+// tables have at most kMaxHtmlColumns columns, and a layout stops after kMaxHtmlBoxes boxes.
 
 inline constexpr std::size_t kMaxHtmlBytes = std::size_t{4} << 20;
 inline constexpr std::size_t kMaxHtmlNesting = 64;

@@ -414,6 +414,9 @@ void ShowHtmlDocument(HWND window, const DialogControl& control) {
         return std::move(read.bytes);
     });
     view.pictures.clear();
+    // The control's font may have changed since the last page: the styled fonts are made anew.
+    for (const auto& [key, font] : view.fonts) DeleteObject(font);
+    view.fonts.clear();
     view.laid_width = -1;
     view.scroll = 0;
     view.hot_link = -1;
