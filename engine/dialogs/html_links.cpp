@@ -120,7 +120,9 @@ std::string LocalName(std::string_view link, std::string_view base_folder) {
     link = link.substr(0, std::min(link.find_first_of("#?"), link.size()));
     if (link.empty()) return {};
     const std::string name = LinkFileName(link);
-    return IsAbsolute(name) ? name : std::string(base_folder) + name;
+    if (IsAbsolute(name)) return name;
+    // A page without a folder (given as text) has nothing to be relative to.
+    return base_folder.empty() ? std::string() : std::string(base_folder) + name;
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ HotSpotDecision DecideHotSpot(std::string_view link, std::string_view base_folde
 
 // The page a link that no handler took opens in the viewer: a local ".htm" or ".html" file
 // (letter case ignored), its name made a file name (LinkFileName) without the "#..." or "?..."
-// after it and, unless absolute, put after `base_folder`. Empty for anything else.
+// after it and, unless absolute, put after `base_folder`. Empty for anything else, and for a
+// relative name when there is no base folder.
 std::string ViewerPagePath(std::string_view link, std::string_view base_folder);
 
 // The full path of a picture's source on a page in `base_folder`; empty for a source that is
-// not a local file (a web address).
+// not a local file (a web address), and for a relative one when there is no base folder.
 std::string LocalSourcePath(std::string_view source, std::string_view base_folder);

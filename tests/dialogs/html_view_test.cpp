@@ -393,6 +393,8 @@ TEST(HtmlLinks, HotSpotDecisions) {
     EXPECT_EQ(ViewerPagePath("http://x/a.htm", base), "");
     EXPECT_EQ(LocalSourcePath("img/logo.png", base), base + "img\\logo.png");
     EXPECT_EQ(LocalSourcePath("http://x/logo.png", base), "");
+    EXPECT_EQ(LocalSourcePath("logo.png", ""), "");
+    EXPECT_EQ(LocalSourcePath("D:\\logo.png", ""), "D:\\logo.png");
 }
 
 // ---- The handlers, over the model ----

@@ -199,5 +199,58 @@ TEST_F(HtmlWindowsTest, MetaRefreshLoadsTheNextPageWhenThePageTimerElapses) {
     EXPECT_FALSE(page->page_timer.enabled);
 }
 
+// A hostile page shown and drawn as far as it goes; a long page scrolls by the bar, the wheel and
+// the keys, never beyond its ends.
+TEST_F(HtmlWindowsTest, HostilePagesDrawAndLongPagesScroll) {
+    Write("index.htm", "<p>short");
+    Write("huge.bmp", [] {
+        std::string bmp(54, '\0');
+        auto put32 = [&](std::size_t at, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
+        };
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, 60000);
+        put32(22, 60000);
+        bmp[26] = 1;
+        bmp[28] = 24;
+        return bmp;
+    }());
+    DialogControl& viewer = Prepare();
+    HWND window = WindowOf(viewer);
+    std::string hostile;
+    for (int i = 0; i < 5000; ++i) hostile += "<b><i><font size=+1><table><tr><td><ul><li>";
+    hostile += "<img src=\"" + folder + "\\huge.bmp\" alt=\"Huge picture\"><a href=\"" + std::string(100000, 'x') +
+               "\">" + std::string(5000, 'w') + "</a><pre>" + std::string(5000, '\t') + "<td";
+    viewer.ShowDocumentText(hostile);
+    SendMessageA(window, WM_PAINT, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+
+    std::string long_page;
+    for (int i = 0; i < 300; ++i) long_page += "<p>Line " + std::to_string(i);
+    viewer.ShowDocumentText(long_page);
+    auto position = [&] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(window, SB_VERT, &info);
+        return info;
+    };
+    EXPECT_EQ(position().nPos, 0);
+    SendMessageA(window, WM_VSCROLL, SB_BOTTOM, 0);
+    const SCROLLINFO bottom = position();
+    EXPECT_GT(bottom.nPos, 0);
+    EXPECT_EQ(bottom.nPos, bottom.nMax + 1 - static_cast<int>(bottom.nPage));
+    SendMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(position().nPos, bottom.nPos);
+    SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_LT(position().nPos, bottom.nPos);
+    SendMessageA(window, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(position().nPos, 0);
+    SendMessageA(window, WM_PAINT, 0, 0);
+}
+
 }  // namespace
 }  // namespace dialogtest
