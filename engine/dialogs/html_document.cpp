@@ -18,32 +18,32 @@ struct NamedEntity {
 
 // The named references pages commonly use (matched with their letter case, as HTML does).
 constexpr NamedEntity kEntities[] = {
-    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},     {"apos", '\''},
-    {"nbsp", 160},     {"iexcl", 161},    {"cent", 162},     {"pound", 163},    {"yen", 165},
-    {"sect", 167},     {"copy", 169},     {"laquo", 171},    {"reg", 174},      {"deg", 176},
-    {"plusmn", 177},   {"micro", 181},    {"para", 182},     {"middot", 183},   {"raquo", 187},
-    {"frac14", 188},   {"frac12", 189},   {"frac34", 190},   {"iquest", 191},   {"Agrave", 192},
-    {"Aacute", 193},   {"Acirc", 194},    {"Atilde", 195},   {"Auml", 196},     {"Aring", 197},
-    {"AElig", 198},    {"Ccedil", 199},   {"Egrave", 200},   {"Eacute", 201},   {"Ecirc", 202},
-    {"Euml", 203},     {"Igrave", 204},   {"Iacute", 205},   {"Icirc", 206},    {"Iuml", 207},
-    {"Ntilde", 209},   {"Ograve", 210},   {"Oacute", 211},   {"Ocirc", 212},    {"Otilde", 213},
-    {"Ouml", 214},     {"times", 215},    {"Oslash", 216},   {"Ugrave", 217},   {"Uacute", 218},
-    {"Ucirc", 219},    {"Uuml", 220},     {"Yacute", 221},   {"szlig", 223},    {"agrave", 224},
-    {"aacute", 225},   {"acirc", 226},    {"atilde", 227},   {"auml", 228},     {"aring", 229},
-    {"aelig", 230},    {"ccedil", 231},   {"egrave", 232},   {"eacute", 233},   {"ecirc", 234},
-    {"euml", 235},     {"igrave", 236},   {"iacute", 237},   {"icirc", 238},    {"iuml", 239},
-    {"ntilde", 241},   {"ograve", 242},   {"oacute", 243},   {"ocirc", 244},    {"otilde", 245},
-    {"ouml", 246},     {"divide", 247},   {"oslash", 248},   {"ugrave", 249},   {"uacute", 250},
-    {"ucirc", 251},    {"uuml", 252},     {"yacute", 253},   {"yuml", 255},     {"ndash", 8211},
-    {"mdash", 8212},   {"lsquo", 8216},   {"rsquo", 8217},   {"sbquo", 8218},   {"ldquo", 8220},
-    {"rdquo", 8221},   {"bdquo", 8222},   {"dagger", 8224},  {"bull", 8226},    {"hellip", 8230},
-    {"permil", 8240},  {"lsaquo", 8249},  {"rsaquo", 8250},  {"euro", 8364},    {"trade", 8482},
+    {"amp", '&'},     {"lt", '<'},      {"gt", '>'},      {"quot", '"'},   {"apos", '\''},
+    {"nbsp", 160},    {"iexcl", 161},   {"cent", 162},    {"pound", 163},  {"yen", 165},
+    {"sect", 167},    {"copy", 169},    {"laquo", 171},   {"reg", 174},    {"deg", 176},
+    {"plusmn", 177},  {"micro", 181},   {"para", 182},    {"middot", 183}, {"raquo", 187},
+    {"frac14", 188},  {"frac12", 189},  {"frac34", 190},  {"iquest", 191}, {"Agrave", 192},
+    {"Aacute", 193},  {"Acirc", 194},   {"Atilde", 195},  {"Auml", 196},   {"Aring", 197},
+    {"AElig", 198},   {"Ccedil", 199},  {"Egrave", 200},  {"Eacute", 201}, {"Ecirc", 202},
+    {"Euml", 203},    {"Igrave", 204},  {"Iacute", 205},  {"Icirc", 206},  {"Iuml", 207},
+    {"Ntilde", 209},  {"Ograve", 210},  {"Oacute", 211},  {"Ocirc", 212},  {"Otilde", 213},
+    {"Ouml", 214},    {"times", 215},   {"Oslash", 216},  {"Ugrave", 217}, {"Uacute", 218},
+    {"Ucirc", 219},   {"Uuml", 220},    {"Yacute", 221},  {"szlig", 223},  {"agrave", 224},
+    {"aacute", 225},  {"acirc", 226},   {"atilde", 227},  {"auml", 228},   {"aring", 229},
+    {"aelig", 230},   {"ccedil", 231},  {"egrave", 232},  {"eacute", 233}, {"ecirc", 234},
+    {"euml", 235},    {"igrave", 236},  {"iacute", 237},  {"icirc", 238},  {"iuml", 239},
+    {"ntilde", 241},  {"ograve", 242},  {"oacute", 243},  {"ocirc", 244},  {"otilde", 245},
+    {"ouml", 246},    {"divide", 247},  {"oslash", 248},  {"ugrave", 249}, {"uacute", 250},
+    {"ucirc", 251},   {"uuml", 252},    {"yacute", 253},  {"yuml", 255},   {"ndash", 8211},
+    {"mdash", 8212},  {"lsquo", 8216},  {"rsquo", 8217},  {"sbquo", 8218}, {"ldquo", 8220},
+    {"rdquo", 8221},  {"bdquo", 8222},  {"dagger", 8224}, {"bull", 8226},  {"hellip", 8230},
+    {"permil", 8240}, {"lsaquo", 8249}, {"rsaquo", 8250}, {"euro", 8364},  {"trade", 8482},
 };
 
 // Characters above U+00FF that the Windows Latin code page has (0x80 to 0x9F).
 constexpr std::array<unsigned, 32> kLatinHigh = {
-    8364, 0,    8218, 402,  8222, 8230, 8224, 8225, 710,  8240, 352,  8249, 338, 0, 381, 0,
-    0,    8216, 8217, 8220, 8221, 8226, 8211, 8212, 732,  8482, 353,  8250, 339, 0, 382, 376};
+    8364, 0,    8218, 402,  8222, 8230, 8224, 8225, 710, 8240, 352, 8249, 338, 0, 381, 0,
+    0,    8216, 8217, 8220, 8221, 8226, 8211, 8212, 732, 8482, 353, 8250, 339, 0, 382, 376};
 
 char CodePageCharacter(unsigned code) {
     if (code == '\t' || code == '\n' || code == '\r') return ' ';
@@ -79,14 +79,16 @@ std::optional<std::pair<char, std::size_t>> Reference(std::string_view text, std
         unsigned long code = 0;
         while (i < text.size() && (hex ? IsHexDigit(text[i]) : IsDigit(text[i]))) {
             const char c = text[i];
-            const unsigned digit = IsDigit(c) ? unsigned(c - '0') : unsigned(AsciiLower(c) - 'a' + 10);
+            const unsigned digit =
+                IsDigit(c) ? unsigned(c - '0') : unsigned(AsciiLower(c) - 'a' + 10);
             // Past the last character code, the value stays out of range.
             if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + digit;
             ++i;
         }
         if (i == digits) return std::nullopt;
         if (i < text.size() && text[i] == ';') ++i;
-        const char c = code == 0 || code > 0x10FFFF ? '?' : CodePageCharacter(static_cast<unsigned>(code));
+        const char c =
+            code == 0 || code > 0x10FFFF ? '?' : CodePageCharacter(static_cast<unsigned>(code));
         return std::make_pair(c, i - at);
     }
     const std::size_t start = i;
@@ -175,10 +177,10 @@ std::optional<std::uint32_t> ParseColor(std::string_view text) {
         std::uint32_t rgb;
     };
     static constexpr Named kColors[] = {
-        {"black", 0x000000}, {"white", 0xFFFFFF},  {"red", 0xFF0000},    {"green", 0x008000},
-        {"blue", 0x0000FF},  {"navy", 0x000080},   {"maroon", 0x800000}, {"purple", 0x800080},
-        {"gray", 0x808080},  {"grey", 0x808080},   {"silver", 0xC0C0C0}, {"yellow", 0xFFFF00},
-        {"lime", 0x00FF00},  {"aqua", 0x00FFFF},   {"teal", 0x008080},   {"olive", 0x808000},
+        {"black", 0x000000},   {"white", 0xFFFFFF}, {"red", 0xFF0000},    {"green", 0x008000},
+        {"blue", 0x0000FF},    {"navy", 0x000080},  {"maroon", 0x800000}, {"purple", 0x800080},
+        {"gray", 0x808080},    {"grey", 0x808080},  {"silver", 0xC0C0C0}, {"yellow", 0xFFFF00},
+        {"lime", 0x00FF00},    {"aqua", 0x00FFFF},  {"teal", 0x008080},   {"olive", 0x808000},
         {"fuchsia", 0xFF00FF}, {"orange", 0xFFA500}};
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -356,8 +358,10 @@ void Builder::EndRow() {
 bool Builder::AtLineStart(const std::string& collapsed) const {
     if (!collapsed.empty()) return false;
     const HtmlInlines* target = nullptr;
-    if (row_) target = row_->cells.empty() ? nullptr : &row_->cells.back();
-    else if (block_) target = &block_->content;
+    if (row_)
+        target = row_->cells.empty() ? nullptr : &row_->cells.back();
+    else if (block_)
+        target = &block_->content;
     return target == nullptr || target->empty() || target->back().kind == HtmlInlineKind::kBreak;
 }
 
@@ -371,8 +375,10 @@ void Builder::Text(std::string_view raw) {
         if (!block_ && !row_) {
             StartBlock(HtmlBlockKind::kPre);
             // A line break right after <pre> is not part of the text.
-            if (item.text.front() == '\n') item.text.erase(0, 1);
-            else if (item.text.rfind("\r\n", 0) == 0) item.text.erase(0, 2);
+            if (item.text.front() == '\n')
+                item.text.erase(0, 1);
+            else if (item.text.rfind("\r\n", 0) == 0)
+                item.text.erase(0, 2);
         }
         for (char& c : item.text) {
             if (c == '\r') c = ' ';
@@ -421,7 +427,8 @@ void Builder::Start(const Tag& tag) {
         if (const std::string* color = tag.Attribute("color")) {
             if (const std::optional<std::uint32_t> rgb = ParseColor(*color)) style.color = rgb;
         }
-        if (const std::string* size = tag.Attribute("size")) style.size = FontSize(*size, style.size);
+        if (const std::string* size = tag.Attribute("size"))
+            style.size = FontSize(*size, style.size);
         Push(name, style);
     } else if (name == "a") {
         if (const std::string* href = tag.Attribute("href")) {
@@ -436,8 +443,10 @@ void Builder::Start(const Tag& tag) {
         style.size = 7 - (name[1] - '0');
         Push(name, style);
     } else if (IsOneOf(name, {"p", "div", "address"})) {
-        if (row_) Add({HtmlInlineKind::kBreak, {}, Style(), -1});
-        else StartBlock(HtmlBlockKind::kParagraph);
+        if (row_)
+            Add({HtmlInlineKind::kBreak, {}, Style(), -1});
+        else
+            StartBlock(HtmlBlockKind::kParagraph);
         if (name == "div" || name == "p") {
             if (const std::string* align = tag.Attribute("align")) {
                 if (block_ && EqualsIgnoringAsciiCase(*align, "center")) block_->centered = true;
@@ -507,8 +516,10 @@ void Builder::Start(const Tag& tag) {
         HtmlImage image;
         if (const std::string* source = tag.Attribute("src")) image.source = *source;
         if (const std::string* alt = tag.Attribute("alt")) image.alt = *alt;
-        if (const std::string* width = tag.Attribute("width")) image.width = LeadingNumber(*width, kMaxPictureSide).value_or(0);
-        if (const std::string* height = tag.Attribute("height")) image.height = LeadingNumber(*height, kMaxPictureSide).value_or(0);
+        if (const std::string* width = tag.Attribute("width"))
+            image.width = LeadingNumber(*width, kMaxPictureSide).value_or(0);
+        if (const std::string* height = tag.Attribute("height"))
+            image.height = LeadingNumber(*height, kMaxPictureSide).value_or(0);
         if (document_.images.size() < kMaxHtmlImages) {
             HtmlInline item;
             item.kind = HtmlInlineKind::kImage;
@@ -629,7 +640,8 @@ HtmlRefresh ParseRefreshContent(std::string_view content) {
         std::string_view url = content.substr(j + 1);
         while (!url.empty() && IsBlank(url.front())) url.remove_prefix(1);
         while (!url.empty() && IsBlank(url.back())) url.remove_suffix(1);
-        if (url.size() >= 2 && (url.front() == '"' || url.front() == '\'') && url.back() == url.front()) {
+        if (url.size() >= 2 && (url.front() == '"' || url.front() == '\'') &&
+            url.back() == url.front()) {
             url = url.substr(1, url.size() - 2);
         } else if (!url.empty() && (url.front() == '"' || url.front() == '\'')) {
             url.remove_prefix(1);
@@ -694,8 +706,10 @@ HtmlDocument ParseHtml(std::string_view html) {
             }
             continue;
         }
-        if (tag.closing) builder.End(tag);
-        else builder.Start(tag);
+        if (tag.closing)
+            builder.End(tag);
+        else
+            builder.Start(tag);
     }
     builder.Finish();
     return document;
@@ -709,331 +723,22 @@ void LoadHtmlImages(HtmlDocument& document,
         if (image.source.empty()) continue;
         const std::optional<std::string> bytes = read(image.source);
         if (!bytes || bytes->size() < 4) continue;
-        const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                                 bytes->size());
+        const std::span<const std::uint8_t> file(
+            reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
         PictureDecode decoded;
-        if (bytes->compare(0, 4, "\x89PNG") == 0) decoded = DecodePng(file);
-        else if (bytes->compare(0, 3, "\xFF\xD8\xFF") == 0) decoded = DecodeJpeg(file);
-        else if (bytes->compare(0, 2, "BM") == 0) decoded = DecodeBmp(file);
-        else continue;
+        if (bytes->compare(0, 4, "\x89PNG") == 0)
+            decoded = DecodePng(file);
+        else if (bytes->compare(0, 3, "\xFF\xD8\xFF") == 0)
+            decoded = DecodeJpeg(file);
+        else if (bytes->compare(0, 2, "BM") == 0)
+            decoded = DecodeBmp(file);
+        else
+            continue;
         if (!decoded.ok() || decoded.picture.width <= 0 || decoded.picture.height <= 0) continue;
-        const std::uint64_t pixels = std::uint64_t(decoded.picture.width) * std::uint64_t(decoded.picture.height);
+        const std::uint64_t pixels =
+            std::uint64_t(decoded.picture.width) * std::uint64_t(decoded.picture.height);
         if (pixels > pixels_left) continue;
         pixels_left -= pixels;
         image.picture = std::move(decoded.picture);
     }
-}
-
-// ---- Layout --------------------------------------------------------------------------------------
-
-namespace {
-
-constexpr int kIndentStep = 24;
-constexpr int kCellPadding = 4;
-
-class Flow {
-  public:
-    Flow(const HtmlDocument& document, HtmlMeasure& measure, std::vector<HtmlBox>& boxes)
-        : document_(document), measure_(measure), boxes_(boxes) {}
-
-    // Lays out inline content in [left, left + width) from `top`; returns the bottom.
-    int Inlines(const HtmlInlines& content, int left, int width, int top, bool pre, bool centered);
-
-  private:
-    void Place(HtmlBox box, int space);
-    void EndLine();
-
-    const HtmlDocument& document_;
-    HtmlMeasure& measure_;
-    std::vector<HtmlBox>& boxes_;
-    int left_ = 0;
-    int width_ = 0;
-    int top_ = 0;
-    bool centered_ = false;
-    int x_ = 0;
-    std::size_t line_start_ = 0;
-    int line_height_ = 0;
-};
-
-bool Full(const std::vector<HtmlBox>& boxes) {
-    return boxes.size() >= kMaxHtmlBoxes;
-}
-
-void Flow::Place(HtmlBox box, int space) {
-    if (x_ > 0 && x_ + space + box.width > width_) EndLine();
-    if (x_ > 0) x_ += space;
-    box.x = left_ + x_;
-    x_ += box.width;
-    line_height_ = std::max(line_height_, box.height);
-    if (Full(boxes_)) return;
-    // Words of one style next to each other on a line are one box.
-    if (box.kind == HtmlBoxKind::kText && boxes_.size() > line_start_) {
-        HtmlBox& last = boxes_.back();
-        if (last.kind == HtmlBoxKind::kText && last.style == box.style &&
-            last.x + last.width + space == box.x) {
-            if (space > 0) last.text += ' ';
-            last.text += box.text;
-            last.width = box.x + box.width - last.x;
-            return;
-        }
-    }
-    boxes_.push_back(std::move(box));
-}
-
-void Flow::EndLine() {
-    const int height = line_height_;
-    const int shift = centered_ ? std::max(0, (width_ - x_) / 2) : 0;
-    for (std::size_t i = line_start_; i < boxes_.size(); ++i) {
-        HtmlBox& box = boxes_[i];
-        box.x += shift;
-        box.y = top_ + height - box.height;  // on the line's bottom
-    }
-    top_ += height;
-    line_start_ = boxes_.size();
-    line_height_ = 0;
-    x_ = 0;
-}
-
-int Flow::Inlines(const HtmlInlines& content, int left, int width, int top, bool pre,
-                  bool centered) {
-    left_ = left;
-    width_ = std::max(width, 1);
-    top_ = top;
-    centered_ = centered;
-    x_ = 0;
-    line_start_ = boxes_.size();
-    line_height_ = 0;
-    for (const HtmlInline& item : content) {
-        if (Full(boxes_)) break;
-        switch (item.kind) {
-            case HtmlInlineKind::kBreak:
-                if (line_height_ == 0) line_height_ = measure_.LineHeight(item.style);
-                EndLine();
-                break;
-            case HtmlInlineKind::kImage: {
-                const HtmlImage& image = document_.images[static_cast<std::size_t>(item.image)];
-                if (image.picture.empty()) {
-                    // The alt text flows like text of the image's style.
-                    const std::string_view text = image.alt;
-                    std::size_t at = 0;
-                    while (at < text.size()) {
-                        const std::size_t blank = std::min(text.find(' ', at), text.size());
-                        if (blank > at) {
-                            HtmlBox box;
-                            box.text = std::string(text.substr(at, blank - at));
-                            box.style = item.style;
-                            box.width = measure_.TextWidth(item.style, box.text);
-                            box.height = measure_.LineHeight(item.style);
-                            Place(std::move(box), at == 0 ? 0 : measure_.TextWidth(item.style, " "));
-                        }
-                        at = blank + 1;
-                    }
-                    break;
-                }
-                std::int64_t w = image.width > 0 ? image.width : image.picture.width;
-                std::int64_t h = image.height > 0 ? image.height : image.picture.height;
-                if (image.width > 0 && image.height == 0) h = std::int64_t{image.picture.height} * w / image.picture.width;
-                if (image.height > 0 && image.width == 0) w = std::int64_t{image.picture.width} * h / image.picture.height;
-                if (w > width_) {  // wider than the page: scaled down to fit
-                    h = h * width_ / std::max<std::int64_t>(w, 1);
-                    w = width_;
-                }
-                HtmlBox box;
-                box.kind = HtmlBoxKind::kImage;
-                box.image = item.image;
-                box.style = item.style;
-                box.width = static_cast<int>(std::max<std::int64_t>(w, 1));
-                box.height = static_cast<int>(std::clamp<std::int64_t>(h, 1, kMaxPictureSide));
-                Place(std::move(box), 0);
-                break;
-            }
-            case HtmlInlineKind::kText: {
-                const std::string_view text = item.text;
-                const int space = measure_.TextWidth(item.style, " ");
-                const int height = measure_.LineHeight(item.style);
-                if (pre) {
-                    std::size_t at = 0;
-                    while (at <= text.size()) {
-                        const std::size_t newline = std::min(text.find('\n', at), text.size());
-                        std::string line;
-                        for (const char c : text.substr(at, newline - at)) {
-                            if (c == '\t') line.append(8 - line.size() % 8, ' ');
-                            else line += c;
-                        }
-                        if (!line.empty()) {
-                            HtmlBox box;
-                            box.width = measure_.TextWidth(item.style, line);
-                            box.text = std::move(line);
-                            box.style = item.style;
-                            box.height = height;
-                            // Pre lines are never wrapped.
-                            box.x = left_ + x_;
-                            x_ += box.width;
-                            line_height_ = std::max(line_height_, height);
-                            if (!Full(boxes_)) boxes_.push_back(std::move(box));
-                        }
-                        if (newline >= text.size()) break;
-                        if (line_height_ == 0) line_height_ = height;
-                        EndLine();
-                        at = newline + 1;
-                    }
-                    break;
-                }
-                std::size_t at = 0;
-                bool blank_before = false;
-                while (at < text.size()) {
-                    if (text[at] == ' ') {
-                        blank_before = true;
-                        ++at;
-                        continue;
-                    }
-                    const std::size_t blank = std::min(text.find(' ', at), text.size());
-                    HtmlBox box;
-                    box.text = std::string(text.substr(at, blank - at));
-                    box.style = item.style;
-                    box.width = measure_.TextWidth(item.style, box.text);
-                    box.height = height;
-                    Place(std::move(box), blank_before ? space : 0);
-                    blank_before = false;
-                    at = blank;
-                }
-                // A blank at the end separates from what follows.
-                if (blank_before) x_ = std::min(x_ + space, width_);
-                break;
-            }
-        }
-    }
-    if (x_ > 0 || line_height_ > 0) EndLine();
-    return top_;
-}
-
-}  // namespace
-
-HtmlLayout LayoutHtml(const HtmlDocument& document, int width, HtmlMeasure& measure) {
-    HtmlLayout layout;
-    std::vector<HtmlBox>& boxes = layout.boxes;
-    const int page = std::max(width - 2 * kHtmlMargin, 1);
-    const HtmlStyle normal;
-    const int gap = measure.LineHeight(normal) / 2;
-    int y = kHtmlMargin;
-    Flow flow(document, measure, boxes);
-    const std::vector<HtmlBlock>& blocks = document.blocks;
-    bool after_gap = true;  // no second gap after one
-    auto space = [&](int height) {
-        if (!after_gap) y += height;
-        after_gap = true;
-    };
-    for (std::size_t b = 0; b < blocks.size() && !Full(boxes); ++b) {
-        const HtmlBlock& block = blocks[b];
-        const int indent = std::min(block.indent * kIndentStep, page / 2);
-        const int left = kHtmlMargin + indent;
-        const int avail = std::max(page - indent, 1);
-        switch (block.kind) {
-            case HtmlBlockKind::kParagraph:
-            case HtmlBlockKind::kHeading:
-            case HtmlBlockKind::kPre:
-                space(gap);
-                y = flow.Inlines(block.content, left, avail, y, block.kind == HtmlBlockKind::kPre,
-                                 block.centered);
-                after_gap = false;
-                space(gap);
-                break;
-            case HtmlBlockKind::kListItem: {
-                const std::size_t first = boxes.size();
-                const int top = y;
-                y = flow.Inlines(block.content, left, avail, y, false, false);
-                const int line = first < boxes.size() ? boxes[first].height : measure.LineHeight(normal);
-                if (y == top) y += line;
-                HtmlBox marker;
-                marker.y = top;
-                if (block.marker.empty()) {
-                    const int dot = std::max(line / 4, 3);
-                    marker.kind = HtmlBoxKind::kBullet;
-                    marker.width = dot;
-                    marker.height = dot;
-                    marker.x = left - kIndentStep / 2 - dot / 2;
-                    marker.y = top + (line - dot) / 2 + (first < boxes.size() ? boxes[first].y - top : 0);
-                } else {
-                    marker.text = block.marker;
-                    marker.width = measure.TextWidth(normal, marker.text);
-                    marker.height = measure.LineHeight(normal);
-                    marker.x = std::max(left - 4 - marker.width, 0);
-                    if (first < boxes.size()) marker.y = boxes[first].y + boxes[first].height - marker.height;
-                }
-                if (!Full(boxes)) boxes.push_back(std::move(marker));
-                after_gap = false;
-                break;
-            }
-            case HtmlBlockKind::kRule: {
-                space(gap);
-                HtmlBox rule;
-                rule.kind = HtmlBoxKind::kRule;
-                rule.x = left;
-                rule.y = y;
-                rule.width = avail;
-                rule.height = 2;
-                boxes.push_back(std::move(rule));
-                y += 2;
-                after_gap = false;
-                space(gap);
-                break;
-            }
-            case HtmlBlockKind::kTableRow: {
-                // The rows of one table share their columns: as many as its widest row has.
-                std::size_t columns = 1;
-                std::size_t last = b;
-                while (last < blocks.size() && blocks[last].kind == HtmlBlockKind::kTableRow &&
-                       blocks[last].table == block.table) {
-                    columns = std::max(columns, std::min(blocks[last].cells.size(), kMaxHtmlColumns));
-                    ++last;
-                }
-                space(gap);
-                const int column = std::max(avail / static_cast<int>(columns), 1);
-                for (std::size_t r = b; r < last && !Full(boxes); ++r) {
-                    const HtmlBlock& row = blocks[r];
-                    const std::size_t first = boxes.size();
-                    int bottom = y;
-                    const std::size_t cells = std::min(row.cells.size(), columns);
-                    for (std::size_t c = 0; c < cells; ++c) {
-                        const int cell_left = left + static_cast<int>(c) * column;
-                        bottom = std::max(bottom, flow.Inlines(row.cells[c], cell_left + kCellPadding,
-                                                               column - 2 * kCellPadding,
-                                                               y + kCellPadding, false, false) +
-                                                      kCellPadding);
-                    }
-                    if (bottom == y) bottom = y + measure.LineHeight(normal) + 2 * kCellPadding;
-                    if (row.table_border) {
-                        for (std::size_t c = 0; c < cells && !Full(boxes); ++c) {
-                            HtmlBox frame;
-                            frame.kind = HtmlBoxKind::kFrame;
-                            frame.x = left + static_cast<int>(c) * column;
-                            frame.y = y;
-                            frame.width = column;
-                            frame.height = bottom - y;
-                            boxes.insert(boxes.begin() + static_cast<std::ptrdiff_t>(first + c),
-                                         std::move(frame));
-                        }
-                    }
-                    y = bottom;
-                }
-                b = last - 1;
-                after_gap = false;
-                space(gap);
-                break;
-            }
-        }
-    }
-    layout.height = y + kHtmlMargin;
-    return layout;
-}
-
-int HtmlLinkAt(const HtmlLayout& layout, int x, int y) {
-    for (const HtmlBox& box : layout.boxes) {
-        if (box.style.link < 0) continue;
-        if (box.kind != HtmlBoxKind::kText && box.kind != HtmlBoxKind::kImage) continue;
-        if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) {
-            return box.style.link;
-        }
-    }
-    return -1;
 }

@@ -10,9 +10,8 @@
 
 #include "picture.h"
 
-// The HTML viewer's own small reading of a page: a tolerant parser into blocks of styled text,
-// and a layout of those blocks into boxes for a given width. The platform layer measures text
-// with its fonts, draws the boxes and scrolls them; tests measure with a fixed-width fake.
+// The HTML viewer's own small reading of a page: a tolerant parser into blocks of styled text
+// (laid out by html_layout.h).
 //
 // Understood: title, meta refresh, headings h1 to h6, p, div, center, blockquote, br, hr, lists
 // (ul, ol, li, dl, dt, dd), pre, simple tables (table, tr, td, th: cells side by side in equal
@@ -24,16 +23,13 @@
 // Hostile pages show what they can: the text read is cut at kMaxHtmlBytes, open inline elements
 // beyond kMaxHtmlNesting and lists beyond kMaxHtmlListDepth are not nested further, attribute
 // values are cut at kMaxHtmlAttribute characters, at most kMaxHtmlImages pictures are decoded
-// (each within the decoders' caps, all together within the pixels of one largest picture),
-// tables have at most kMaxHtmlColumns columns, and a layout stops after kMaxHtmlBoxes boxes.
+// (each within the decoders' caps, all together within the pixels of one largest picture).
 
 inline constexpr std::size_t kMaxHtmlBytes = std::size_t{4} << 20;
 inline constexpr std::size_t kMaxHtmlNesting = 64;
 inline constexpr std::size_t kMaxHtmlListDepth = 16;
 inline constexpr std::size_t kMaxHtmlAttribute = 2048;
 inline constexpr std::size_t kMaxHtmlImages = 64;
-inline constexpr std::size_t kMaxHtmlColumns = 32;
-inline constexpr std::size_t kMaxHtmlBoxes = 100000;
 
 struct HtmlStyle {
     bool bold = false;
@@ -105,44 +101,3 @@ HtmlRefresh ParseRefreshContent(std::string_view content);
 // decoded, or of another format, keeps an empty picture, so the alt text is shown.
 void LoadHtmlImages(HtmlDocument& document,
                     const std::function<std::optional<std::string>(const std::string&)>& read);
-
-// ---- Layout ----
-
-// Text measurement for the layout, in pixels, with the font a style asks for.
-class HtmlMeasure {
-  public:
-    virtual ~HtmlMeasure() = default;
-    virtual int TextWidth(const HtmlStyle& style, std::string_view text) = 0;
-    virtual int LineHeight(const HtmlStyle& style) = 0;
-};
-
-enum class HtmlBoxKind {
-    kText,    // text in its style
-    kImage,   // a decoded picture (HtmlDocument::images[image]) scaled into the box
-    kBullet,  // the bullet of a list item
-    kRule,    // a horizontal line across the box
-    kFrame,   // the frame of a table cell
-};
-
-struct HtmlBox {
-    HtmlBoxKind kind = HtmlBoxKind::kText;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    std::string text;
-    HtmlStyle style;
-    int image = -1;
-};
-
-struct HtmlLayout {
-    std::vector<HtmlBox> boxes;  // in the order of the page, top down
-    int height = 0;              // the height of the whole page
-};
-
-inline constexpr int kHtmlMargin = 8;  // around the page, in pixels
-
-HtmlLayout LayoutHtml(const HtmlDocument& document, int width, HtmlMeasure& measure);
-
-// The link shown at the point (page coordinates), or -1.
-int HtmlLinkAt(const HtmlLayout& layout, int x, int y);

@@ -12,6 +12,7 @@
 #include "diagnostics.h"
 #include "file_system.h"
 #include "html_document.h"
+#include "html_layout.h"
 #include "html_links.h"
 #include "picture_bitmap.h"
 
@@ -60,7 +61,8 @@ HFONT FontFor(HWND window, HtmlView& view, const HtmlStyle& style) {
     if (const auto found = view.fonts.find(key); found != view.fonts.end()) return found->second;
     LOGFONTA font{};
     WindowedControl* control = WindowedControl::FromWindow(window);
-    HFONT base = control != nullptr ? control->Font() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT base =
+        control != nullptr ? control->Font() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (GetObjectA(base, sizeof font, &font) == 0) {
         GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     }
@@ -93,7 +95,8 @@ class GdiMeasure : public HtmlMeasure {
     int TextWidth(const HtmlStyle& style, std::string_view text) override {
         Select(style);
         SIZE size{};
-        GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), 32767)), &size);
+        GetTextExtentPoint32A(dc_, text.data(),
+                              static_cast<int>(std::min<std::size_t>(text.size(), 32767)), &size);
         return size.cx;
     }
     int LineHeight(const HtmlStyle& style) override {
@@ -165,7 +168,8 @@ void Paint(HWND window, HtmlView& view, HDC target) {
     GetClientRect(window, &client);
     // Drawn off screen first, so scrolling does not flicker.
     HDC dc = CreateCompatibleDC(target);
-    HBITMAP canvas = CreateCompatibleBitmap(target, std::max<int>(client.right, 1), std::max<int>(client.bottom, 1));
+    HBITMAP canvas = CreateCompatibleBitmap(target, std::max<int>(client.right, 1),
+                                            std::max<int>(client.bottom, 1));
     HGDIOBJ old_canvas = SelectObject(dc, canvas);
     const COLORREF background = GetSysColor(COLOR_WINDOW);
     WindowedControl* control = WindowedControl::FromWindow(window);
@@ -182,12 +186,14 @@ void Paint(HWND window, HtmlView& view, HDC target) {
             case HtmlBoxKind::kText:
                 SelectObject(dc, FontFor(window, view, box.style));
                 SetTextColor(dc, StyleColor(box.style, text));
-                TextOutA(dc, box.x, y, box.text.data(), static_cast<int>(std::min<std::size_t>(box.text.size(), 32767)));
+                TextOutA(dc, box.x, y, box.text.data(),
+                         static_cast<int>(std::min<std::size_t>(box.text.size(), 32767)));
                 break;
             case HtmlBoxKind::kImage: {
                 const HtmlImage& image = view.document.images[static_cast<std::size_t>(box.image)];
                 PictureBitmap& bitmap = view.pictures[box.image];
-                if (bitmap.get() == nullptr) bitmap = CreateBlendedBitmap(image.picture, background);
+                if (bitmap.get() == nullptr)
+                    bitmap = CreateBlendedBitmap(image.picture, background);
                 if (bitmap.get() == nullptr) break;
                 HDC source = CreateCompatibleDC(dc);
                 HGDIOBJ old = SelectObject(source, bitmap.get());
@@ -241,7 +247,8 @@ int LinkAtPoint(HWND window, HtmlView& view, LPARAM lparam) {
 // A click on a link: the hot-spot event first; a local page that no handler took opens here.
 void FollowLink(HWND window, HtmlView& view, int link) {
     auto* control = WindowedControl::FromWindow(window);
-    if (control == nullptr || link < 0 || static_cast<std::size_t>(link) >= view.document.links.size()) {
+    if (control == nullptr || link < 0 ||
+        static_cast<std::size_t>(link) >= view.document.links.size()) {
         return;
     }
     const std::string href = view.document.links[static_cast<std::size_t>(link)];
@@ -255,7 +262,8 @@ void FollowLink(HWND window, HtmlView& view, int link) {
     const std::string page = ViewerPagePath(href, folder);
     if (page.empty()) return;
     const DWORD attributes = GetFileAttributesA(page.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
     control->ShowDocumentFile(page);
 }
 
@@ -291,15 +299,30 @@ LRESULT CALLBACK HtmlViewProc(HWND window, UINT message, WPARAM wparam, LPARAM l
             GetScrollInfo(window, SB_VERT, &info);
             int position = view.scroll;
             switch (LOWORD(wparam)) {
-                case SB_LINEUP: position -= line; break;
-                case SB_LINEDOWN: position += line; break;
-                case SB_PAGEUP: position -= page; break;
-                case SB_PAGEDOWN: position += page; break;
-                case SB_TOP: position = 0; break;
-                case SB_BOTTOM: position = view.layout.height; break;
+                case SB_LINEUP:
+                    position -= line;
+                    break;
+                case SB_LINEDOWN:
+                    position += line;
+                    break;
+                case SB_PAGEUP:
+                    position -= page;
+                    break;
+                case SB_PAGEDOWN:
+                    position += page;
+                    break;
+                case SB_TOP:
+                    position = 0;
+                    break;
+                case SB_BOTTOM:
+                    position = view.layout.height;
+                    break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: position = info.nTrackPos; break;
-                default: break;
+                case SB_THUMBPOSITION:
+                    position = info.nTrackPos;
+                    break;
+                default:
+                    break;
             }
             ScrollTo(window, view, position);
             return 0;
@@ -312,7 +335,7 @@ LRESULT CALLBACK HtmlViewProc(HWND window, UINT message, WPARAM wparam, LPARAM l
             return 0;
         }
         case WM_KEYDOWN: {
-            const std::map<WPARAM, WORD> keys = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN},
+            const std::map<WPARAM, WORD> keys = {{VK_UP, SB_LINEUP},    {VK_DOWN, SB_LINEDOWN},
                                                  {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN},
                                                  {VK_HOME, SB_TOP},     {VK_END, SB_BOTTOM}};
             if (const auto key = keys.find(wparam); key != keys.end()) {
@@ -386,7 +409,8 @@ const char* HtmlViewClass(HINSTANCE instance) {
         window_class.hInstance = instance;
         window_class.hCursor = nullptr;  // WM_SETCURSOR chooses the arrow or the hand
         window_class.lpszClassName = kName;
-        registered = RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+        registered =
+            RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }
     return kName;
 }
@@ -406,13 +430,14 @@ void ShowHtmlDocument(HWND window, const DialogControl& control) {
         view.document = ParseHtml(control.DocumentText());
     }
     view.folder = folder;
-    LoadHtmlImages(view.document, [&folder](const std::string& source) -> std::optional<std::string> {
-        const std::string path = LocalSourcePath(source, folder);
-        if (path.empty()) return std::nullopt;
-        FileRead read = ReadWholeFile(path, kPictureFileLimit);
-        if (!read.ok) return std::nullopt;
-        return std::move(read.bytes);
-    });
+    LoadHtmlImages(view.document,
+                   [&folder](const std::string& source) -> std::optional<std::string> {
+                       const std::string path = LocalSourcePath(source, folder);
+                       if (path.empty()) return std::nullopt;
+                       FileRead read = ReadWholeFile(path, kPictureFileLimit);
+                       if (!read.ok) return std::nullopt;
+                       return std::move(read.bytes);
+                   });
     view.pictures.clear();
     // The control's font may have changed since the last page: the styled fonts are made anew.
     for (const auto& [key, font] : view.fonts) DeleteObject(font);
@@ -434,7 +459,9 @@ std::optional<POINT> HtmlLinkPoint(HWND window, std::string_view href) {
     HtmlView& view = *found->second;
     Relayout(window, view);
     for (const HtmlBox& box : view.layout.boxes) {
-        if (box.style.link < 0 || view.document.links[static_cast<std::size_t>(box.style.link)] != href) continue;
+        if (box.style.link < 0 ||
+            view.document.links[static_cast<std::size_t>(box.style.link)] != href)
+            continue;
         if (box.kind != HtmlBoxKind::kText && box.kind != HtmlBoxKind::kImage) continue;
         const int y = box.y - view.scroll + box.height / 2;
         if (y < 0 || y >= PageHeight(window)) continue;

@@ -27,14 +27,15 @@ bool WindowsDialogScreen::StartProgram(const std::string& path, const std::strin
         LogDiagnostic(LastCallFailure("CreateProcessA " + path));
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Not waited for: the handles are closed at once.
+    const KernelHandle thread = MakeOwned<KernelHandle>(process.hThread);
+    const KernelHandle started = MakeOwned<KernelHandle>(process.hProcess);
     return true;
 }
 
 void WindowsDialogScreen::OpenLink(const std::string& link) {
-    const HINSTANCE result = shell_execute(nullptr, nullptr, link.c_str(), nullptr, nullptr,
-                                           SW_SHOWNORMAL);
+    const HINSTANCE result =
+        shell_execute(nullptr, nullptr, link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     // ShellExecuteA reports success with a value above 32.
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         LogDiagnostic("ShellExecuteA: cannot open " + link + " (" +

@@ -9,6 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "html_document.h"
+#include "html_layout.h"
 #include "html_links.h"
 
 namespace {
@@ -53,18 +54,26 @@ std::vector<std::string> Describe(const HtmlDocument& document) {
     std::vector<std::string> lines;
     for (const HtmlBlock& block : document.blocks) {
         switch (block.kind) {
-            case HtmlBlockKind::kParagraph: lines.push_back("p: " + Runs(block.content)); break;
-            case HtmlBlockKind::kHeading: lines.push_back("h: " + Runs(block.content)); break;
-            case HtmlBlockKind::kPre: lines.push_back("pre: " + Runs(block.content)); break;
-            case HtmlBlockKind::kRule: lines.push_back("hr"); break;
+            case HtmlBlockKind::kParagraph:
+                lines.push_back("p: " + Runs(block.content));
+                break;
+            case HtmlBlockKind::kHeading:
+                lines.push_back("h: " + Runs(block.content));
+                break;
+            case HtmlBlockKind::kPre:
+                lines.push_back("pre: " + Runs(block.content));
+                break;
+            case HtmlBlockKind::kRule:
+                lines.push_back("hr");
+                break;
             case HtmlBlockKind::kListItem:
                 lines.push_back("li" + std::to_string(block.indent) + " " +
                                 (block.marker.empty() ? "*" : block.marker) + ": " +
                                 Runs(block.content));
                 break;
             case HtmlBlockKind::kTableRow: {
-                std::string row = "row" + std::to_string(block.table) +
-                                  (block.table_border ? "+" : "") + ":";
+                std::string row =
+                    "row" + std::to_string(block.table) + (block.table_border ? "+" : "") + ":";
                 for (std::size_t i = 0; i < block.cells.size(); ++i) {
                     row += (i == 0 ? " " : " | ") + Runs(block.cells[i]);
                 }
@@ -87,19 +96,25 @@ TEST(HtmlParse, BlocksAndStyles) {
         {"blanks collapse", "<p>Hello   <b>big</b>\n world</p>", {"p: Hello {b:big} world"}},
         {"unclosed tags", "<b>bold <i>both", {"p: {b:bold }{bi:both}"}},
         {"misnested end closes what is inside", "<b>x<i>y</b>z</i>", {"p: {b:x}{bi:y}z"}},
-        {"entities", "&lt;a&gt; &amp; &copy; &#65;&#x42; &bogus; &#0; &euro;",
+        {"entities",
+         "&lt;a&gt; &amp; &copy; &#65;&#x42; &bogus; &#0; &euro;",
          {"p: <a> & \xA9 AB &bogus; ? \x80"}},
         {"heading then paragraph", "<h1>Title</h1><p>text", {"h: {bs6:Title}", "p: text"}},
-        {"lists nest and count", "<ul><li>one<li>two<ol start=3><li>a<li>b</ol></ul>",
+        {"lists nest and count",
+         "<ul><li>one<li>two<ol start=3><li>a<li>b</ol></ul>",
          {"li1 *: one", "li1 *: two", "li2 3.: a", "li2 4.: b"}},
         {"pre keeps blanks", "<pre>\n a  b\n\tc</pre>after", {"pre: {m: a  b\n\tc}", "p: after"}},
-        {"table rows and cells", "<table border=1><tr><th>a<td><i>b</i></tr><tr><td>c</table>",
+        {"table rows and cells",
+         "<table border=1><tr><th>a<td><i>b</i></tr><tr><td>c</table>",
          {"row0+: {b:a} | {i:b}", "row0+: c"}},
         {"script and style skipped",
-         "<script>document.write('<p>x</p>')</script><style>p { }</style>shown", {"p: shown"}},
-        {"font colour and size", "<font color=\"#FF0000\" size=+2>red</font> <font color=navy size=1>n</font>",
+         "<script>document.write('<p>x</p>')</script><style>p { }</style>shown",
+         {"p: shown"}},
+        {"font colour and size",
+         "<font color=\"#FF0000\" size=+2>red</font> <font color=navy size=1>n</font>",
          {"p: {s5cff0000:red} {s1c000080:n}"}},
-        {"link and image", "<a href=\"x.htm\">go <img src=a.png alt=\"A pic\"></a>",
+        {"link and image",
+         "<a href=\"x.htm\">go <img src=a.png alt=\"A pic\"></a>",
          {"p: {a0:go }[img0]"}},
         {"break", "a<br>b<br/>", {"p: a/b"}},
         {"comments and doctype", "<!DOCTYPE html><!-- <b> -->x<?xml ?>", {"p: x"}},
@@ -196,8 +211,8 @@ std::string Boxes(const HtmlLayout& layout) {
                            : box.kind == HtmlBoxKind::kBullet ? "bullet"
                            : box.kind == HtmlBoxKind::kRule   ? "rule"
                                                               : "frame";
-        out += std::string(kind) + "(" + std::to_string(box.x) + "," + std::to_string(box.y) +
-               " " + std::to_string(box.width) + "x" + std::to_string(box.height) + ")" +
+        out += std::string(kind) + "(" + std::to_string(box.x) + "," + std::to_string(box.y) + " " +
+               std::to_string(box.width) + "x" + std::to_string(box.height) + ")" +
                (box.text.empty() ? "" : "'" + box.text + "'") + " ";
     }
     return out;
@@ -239,7 +254,8 @@ TEST(HtmlLayout, FlowsWrapsAndPlaces) {
 
 TEST(HtmlLayout, PicturesLinksAndLimits) {
     FixedMeasure measure;
-    HtmlDocument document = ParseHtml("<a href=\"go.htm\"><img src=wide.png></a> <a href=b.htm>b</a>");
+    HtmlDocument document =
+        ParseHtml("<a href=\"go.htm\"><img src=wide.png></a> <a href=b.htm>b</a>");
     document.images[0].picture.format = PictureFormat::Png;
     document.images[0].picture.width = 200;
     document.images[0].picture.height = 100;
@@ -253,8 +269,9 @@ TEST(HtmlLayout, PicturesLinksAndLimits) {
 
     // Any width, even none, lays out.
     for (const int width : {0, 1, -5}) {
-        EXPECT_FALSE(LayoutHtml(ParseHtml("<table><tr><td>a<td>b</table><ul><li>x</ul>"), width,
-                                measure).boxes.empty());
+        EXPECT_FALSE(
+            LayoutHtml(ParseHtml("<table><tr><td>a<td>b</table><ul><li>x</ul>"), width, measure)
+                .boxes.empty());
     }
     // A page of more words than the bound stops at the bound.
     // (At width 1 every word stands on its own line, a box each.)
@@ -311,7 +328,8 @@ TEST(HtmlLayout, AHugePictureShowsItsAltText) {
     put32(22, 60000);
     bmp[26] = 1;
     bmp[28] = 24;
-    HtmlDocument document = ParseHtml("<img src=\"huge.bmp\" alt=\"Huge\"> <img src=\"none.png\" alt=\"None\">");
+    HtmlDocument document =
+        ParseHtml("<img src=\"huge.bmp\" alt=\"Huge\"> <img src=\"none.png\" alt=\"None\">");
     std::vector<std::string> asked;
     LoadHtmlImages(document, [&](const std::string& source) -> std::optional<std::string> {
         asked.push_back(source);
@@ -328,14 +346,15 @@ TEST(HtmlLayout, AHugePictureShowsItsAltText) {
 
 TEST(HtmlLinks, EscapesAreDecodedAgainAndAgain) {
     const std::pair<const char*, const char*> cases[] = {
-        {"next%2541.htm", "nextA.htm"},   // %25 gives "%", which starts %41
-        {"%41", "%41"},                   // the first "%" stands first: nothing decoded
-        {"a%4", "a%4"},                   // fewer than two characters after it
-        {"a%zz%41", "a%zz%41"},           // the first "%" is no escape: none after it either
-        {"a%2525", "a%"},                 // %25 twice, then nothing after the "%"
+        {"next%2541.htm", "nextA.htm"},  // %25 gives "%", which starts %41
+        {"%41", "%41"},                  // the first "%" stands first: nothing decoded
+        {"a%4", "a%4"},                  // fewer than two characters after it
+        {"a%zz%41", "a%zz%41"},          // the first "%" is no escape: none after it either
+        {"a%2525", "a%"},                // %25 twice, then nothing after the "%"
         {"my%20setup.exe", "my setup.exe"},
     };
-    for (const auto& [text, decoded] : cases) EXPECT_EQ(DecodeEscapesRepeatedly(text), decoded) << text;
+    for (const auto& [text, decoded] : cases)
+        EXPECT_EQ(DecodeEscapesRepeatedly(text), decoded) << text;
 }
 
 TEST(HtmlLinks, FileNames) {
@@ -349,9 +368,9 @@ TEST(HtmlLinks, FileNames) {
     for (const auto& [target, name] : cases) EXPECT_EQ(LinkFileName(target), name) << target;
 
     const std::pair<const char*, bool> inside[] = {
-        {"next.htm", true},   {"sub\\a.htm", true},        {".\\a.htm", true},
-        {"a..b.htm", true},   {"..\\x.htm", false},        {"sub\\..\\..\\x.htm", false},
-        {"C:\\x.htm", false}, {"\\x.htm", false},          {"\\\\server\\share\\x.htm", false},
+        {"next.htm", true},    {"sub\\a.htm", true},       {".\\a.htm", true},
+        {"a..b.htm", true},    {"..\\x.htm", false},       {"sub\\..\\..\\x.htm", false},
+        {"C:\\x.htm", false},  {"\\x.htm", false},         {"\\\\server\\share\\x.htm", false},
         {"...\\x.htm", false}, {"sub\\.. \\x.htm", false}, {"", false},
     };
     for (const auto& [name, stays] : inside) EXPECT_EQ(StaysInsideFolder(name), stays) << name;
@@ -436,10 +455,9 @@ TEST_F(HtmlHandlers, PreparationAttachesThemAndLinksStartWhatTheyName) {
     EXPECT_TRUE(Click("chime.wav"));
     EXPECT_TRUE(Click("HTTP://example.com"));
     EXPECT_FALSE(Click("nextA.htm"));
-    EXPECT_EQ(bench.screen.calls,
-              (std::vector<std::string>{"start " + kFolder + "\\setup.exe | /s",
-                                        "sound " + kFolder + "\\chime.wav",
-                                        "open HTTP://example.com"}));
+    EXPECT_EQ(bench.screen.calls, (std::vector<std::string>{"start " + kFolder + "\\setup.exe | /s",
+                                                            "sound " + kFolder + "\\chime.wav",
+                                                            "open HTTP://example.com"}));
 }
 
 TEST_F(HtmlHandlers, MetaRefreshLoadsTheTargetWhenTheTimerElapses) {

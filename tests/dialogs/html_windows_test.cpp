@@ -78,8 +78,7 @@ class HtmlWindowsTest : public testing::Test {
                                       LPCSTR directory, INT show) {
             opened.push_back(std::string(verb == nullptr ? "(no verb)" : verb) + " " + file + " " +
                              (parameters == nullptr ? "-" : parameters) + " " +
-                             (directory == nullptr ? "-" : directory) + " " +
-                             std::to_string(show));
+                             (directory == nullptr ? "-" : directory) + " " + std::to_string(show));
             return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
         };
         bench->runtime = std::make_unique<DialogRuntime>(DialogServices{
@@ -133,16 +132,18 @@ class HtmlWindowsTest : public testing::Test {
 
 TEST_F(HtmlWindowsTest, LinksStartTheProgramPlayOpenAndLeadToLocalPages) {
     ASSERT_TRUE(CopyFileA(LinkProbe().c_str(), (folder + "\\setup.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA(QOR_GALLERY_PICTURES_DIR "logo.png", (folder + "\\logo.png").c_str(), FALSE));
-    Write("index.htm",
-          "<html><head><title>Welcome</title></head><body>"
-          "<h1>Welcome to Setup</h1><p>This wizard installs <b>Example</b> on your computer. "
-          "<i>Read</i> the notes first.</p>"
-          "<h3>What you get</h3><ul><li>The program</li><li>Its <u>help</u>, and "
-          "<font color=\"#C00000\">samples</font></li></ul>"
-          "<p><img src=\"logo.png\" alt=\"Logo\"> <a href=\"setup.exe /s\">Run setup silently</a>"
-          " | <a href=\"chime.wav\">Play the chime</a> | <a href=\"HTTP://example.com/\">Web site</a>"
-          " | <a href=\"two.htm\">Page two</a></p></body></html>");
+    ASSERT_TRUE(
+        CopyFileA(QOR_GALLERY_PICTURES_DIR "logo.png", (folder + "\\logo.png").c_str(), FALSE));
+    Write(
+        "index.htm",
+        "<html><head><title>Welcome</title></head><body>"
+        "<h1>Welcome to Setup</h1><p>This wizard installs <b>Example</b> on your computer. "
+        "<i>Read</i> the notes first.</p>"
+        "<h3>What you get</h3><ul><li>The program</li><li>Its <u>help</u>, and "
+        "<font color=\"#C00000\">samples</font></li></ul>"
+        "<p><img src=\"logo.png\" alt=\"Logo\"> <a href=\"setup.exe /s\">Run setup silently</a>"
+        " | <a href=\"chime.wav\">Play the chime</a> | <a href=\"HTTP://example.com/\">Web site</a>"
+        " | <a href=\"two.htm\">Page two</a></p></body></html>");
     Write("two.htm", "<title>Two</title><p>The second page.");
     DialogControl& viewer = Prepare();
     HWND window = WindowOf(viewer);
@@ -160,22 +161,26 @@ TEST_F(HtmlWindowsTest, LinksStartTheProgramPlayOpenAndLeadToLocalPages) {
     const std::optional<POINT> link = HtmlLinkPoint(window, "setup.exe /s");
     ASSERT_TRUE(link);
     SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(link->x, link->y));
-    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_HAND));
     SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
-    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 
     // The program beside the page gets "/s", its path quoted although it has a blank.
     const std::string record = folder + "\\setup.exe.args";
     ClickLink(viewer, "setup.exe /s");
-    ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesA(record.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                          std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        PumpUntil([&] { return GetFileAttributesA(record.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                  std::chrono::seconds(10)));
     EXPECT_EQ(ReadAll(record), "\"" + folder + "\\setup.exe\" /s");
 
     ClickLink(viewer, "chime.wav");
     ClickLink(viewer, "HTTP://example.com/");
-    EXPECT_EQ(sounds, std::vector<std::string>{folder + "\\chime.wav " + std::to_string(SND_ASYNC)});
+    EXPECT_EQ(sounds,
+              std::vector<std::string>{folder + "\\chime.wav " + std::to_string(SND_ASYNC)});
     EXPECT_EQ(opened, std::vector<std::string>{"(no verb) HTTP://example.com/ - - " +
                                                std::to_string(SW_SHOWNORMAL)});
 
@@ -222,8 +227,9 @@ TEST_F(HtmlWindowsTest, HostilePagesDrawAndLongPagesScroll) {
     HWND window = WindowOf(viewer);
     std::string hostile;
     for (int i = 0; i < 5000; ++i) hostile += "<b><i><font size=+1><table><tr><td><ul><li>";
-    hostile += "<img src=\"" + folder + "\\huge.bmp\" alt=\"Huge picture\"><a href=\"" + std::string(100000, 'x') +
-               "\">" + std::string(5000, 'w') + "</a><pre>" + std::string(5000, '\t') + "<td";
+    hostile += "<img src=\"" + folder + "\\huge.bmp\" alt=\"Huge picture\"><a href=\"" +
+               std::string(100000, 'x') + "\">" + std::string(5000, 'w') + "</a><pre>" +
+               std::string(5000, '\t') + "<td";
     viewer.ShowDocumentText(hostile);
     SendMessageA(window, WM_PAINT, 0, 0);
     EXPECT_TRUE(IsWindow(window));

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "html_document.h"
+#include "html_layout.h"
 #include "html_links.h"
 
 namespace {
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         // A hit test walks every box: a few are enough.
-        if (hit_tests++ < 16 && HtmlLinkAt(layout, box.x, box.y) >= static_cast<int>(document.links.size())) {
+        if (hit_tests++ < 16 &&
+            HtmlLinkAt(layout, box.x, box.y) >= static_cast<int>(document.links.size())) {
             std::abort();
         }
     }
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (document.refresh) {
         const std::string name = LinkFileName(document.refresh->url);
-        if (StaysInsideFolder(name) && (name.find("..\\") == 0 || name.find(':') != std::string::npos)) {
+        if (StaysInsideFolder(name) &&
+            (name.find("..\\") == 0 || name.find(':') != std::string::npos)) {
             std::abort();
         }
     }
