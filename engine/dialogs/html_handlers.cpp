@@ -52,6 +52,8 @@ void TPoolTemplate::htmlLite1MetaRefresh(DialogControl& control) {
     const DialogControl::HtmlEventData& event = control.HtmlEvent();
     const std::string name = LinkFileName(event.target);
     DialogServices& services = runtime_.Services();
+    // A refresh without a target names the dialogs folder itself, which is no file.
+    if (name.empty()) return;
     // A page may only lead to another page of the dialogs folder.
     if (!StaysInsideFolder(name)) {
         services.screen.Diagnostic("meta refresh to \"" + name +

@@ -482,6 +482,7 @@ TEST_F(HtmlHandlers, MetaRefreshIsDroppedWhenThePageChangedMeanwhile) {
 
 TEST_F(HtmlHandlers, MetaRefreshTargetsThatAreMissingOrOutsideAreRefused) {
     Refresh("missing.htm", 1);
+    Refresh("", 1);  // the page itself: the folder, which is no file
     EXPECT_TRUE(bench.screen.calls.empty());
     for (const char* outside : {"..\\outside.htm", "../outside.htm", "file:///C|/outside.htm",
                                 "sub/%2E%2E/%2E%2E/outside.htm"}) {
