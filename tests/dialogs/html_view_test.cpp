@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_files.h"
 #include "dialog_fixture.h"
 #include "html_document.h"
 #include "html_layout.h"
@@ -280,32 +281,10 @@ TEST(HtmlLayout, PicturesLinksAndLimits) {
     EXPECT_EQ(LayoutHtml(ParseHtml(words), 1, measure).boxes.size(), kMaxHtmlBoxes);
 }
 
-// A monochrome BMP file of width x height pixels, all black.
-std::string MonochromeBmp(std::uint32_t width, std::uint32_t height) {
-    const std::uint32_t row = (width + 31) / 32 * 4;
-    std::string bmp(62, '\0');
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 62 + row * height);
-    put32(10, 62);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    bmp[26] = 1;
-    bmp[28] = 1;
-    put32(46, 2);
-    bmp[58] = bmp[59] = bmp[60] = '\xFF';  // colour 1 white
-    bmp.append(std::size_t{row} * height, '\0');
-    return bmp;
-}
-
 // The pictures of a page together keep to the pixels of one largest picture: a second picture
 // of 3000 x 3000 pixels after a first one shows its alt text.
 TEST(HtmlLayout, PicturesShareOnePicturesPixels) {
-    const std::string bmp = MonochromeBmp(3000, 3000);
+    const std::string bmp = dialogtest::BmpFile(3000, 3000, 1, true);
     HtmlDocument document = ParseHtml("<img src=a.bmp alt=A> <img src=b.bmp alt=B>");
     LoadHtmlImages(document, [&](const std::string&) -> std::optional<std::string> { return bmp; });
     EXPECT_EQ(document.images[0].picture.width, 3000);
@@ -315,19 +294,7 @@ TEST(HtmlLayout, PicturesShareOnePicturesPixels) {
 // A BMP header claiming 60000 x 60000 pixels: refused by the decoder's caps before any pixel
 // memory; the page shows the alt text.
 TEST(HtmlLayout, AHugePictureShowsItsAltText) {
-    std::string bmp(54, '\0');
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 60000);
-    put32(22, 60000);
-    bmp[26] = 1;
-    bmp[28] = 24;
+    const std::string bmp = dialogtest::BmpFile(60000, 60000, 24, false);
     HtmlDocument document =
         ParseHtml("<img src=\"huge.bmp\" alt=\"Huge\"> <img src=\"none.png\" alt=\"None\">");
     std::vector<std::string> asked;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bmp_files.h"
 #include "control_window_html.h"
 #include "dialog_files_windows.h"
 #include "dialog_screen_windows.h"
@@ -208,21 +209,7 @@ TEST_F(HtmlWindowsTest, MetaRefreshLoadsTheNextPageWhenThePageTimerElapses) {
 // the keys, never beyond its ends.
 TEST_F(HtmlWindowsTest, HostilePagesDrawAndLongPagesScroll) {
     Write("index.htm", "<p>short");
-    Write("huge.bmp", [] {
-        std::string bmp(54, '\0');
-        auto put32 = [&](std::size_t at, std::uint32_t value) {
-            for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
-        };
-        bmp[0] = 'B';
-        bmp[1] = 'M';
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, 60000);
-        put32(22, 60000);
-        bmp[26] = 1;
-        bmp[28] = 24;
-        return bmp;
-    }());
+    Write("huge.bmp", BmpFile(60000, 60000, 24, false));
     DialogControl& viewer = Prepare();
     HWND window = WindowOf(viewer);
     std::string hostile;
