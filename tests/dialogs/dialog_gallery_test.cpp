@@ -61,6 +61,12 @@ class GalleryTest : public testing::TestWithParam<const char*> {
         // The Flash frame plays a movie in the tests' stand-in player.
         Write("flash.ocx", *ReadWholeFile(QOR_TEST_PLAYER));
         Write("movie.swf", "FWS");
+        // The HTML viewer shows the support folder's index.htm with the logo beside it.
+        Write("index.htm",
+              "<title>Gallery</title><h3>HTML viewer</h3><img src=\"logo.png\" width=\"40\" "
+              "alt=\"Logo\"> A page with <b>bold</b>, <i>italic</i> and a <a href=\"x.htm\">link"
+              "</a><ul><li>first item<li>second <font color=\"#C00000\">item</font></ul>");
+        Write("logo.png", *ReadWholeFile(std::string(QOR_GALLERY_PICTURES_DIR) + "logo.png"));
         bench = std::make_unique<DialogBench>(WindowControls(), &files, folder);
         bench->runtime->InitDialogs(folder);
     }
@@ -132,6 +138,7 @@ TEST_P(GalleryTest, EveryKindHasItsWindowAndThePageIsPhotographed) {
     }
     EXPECT_TRUE(qortest::SaveScreenshot("gallery_" + page + "_" + std::to_string(SystemDpi())));
     if (page == "pictures") {
+        EXPECT_EQ(dialog.FindComponent("HTMLViewer1")->DocumentFile(), folder + "\\index.htm");
         // The shell combo's list dropped down.
         HWND combo = WindowOf(*dialog.FindComponent("PTShellCombo1"));
         SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);

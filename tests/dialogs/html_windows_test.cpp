@@ -2,8 +2,8 @@
 // path has a blank, links clicked with the mouse messages a user's click sends (a program beside
 // the page started with its parameters; sounds and web links through recorders, since Wine has
 // no audio and its shell would start the host's browser), a local page opened in the viewer, and
-// a meta refresh that loads the next page when the page timer elapses. The page is photographed
-// (html_viewer.png).
+// a meta refresh that loads the next page when the page timer elapses. (The gallery's pictures
+// page photographs a page in the viewer.)
 
 #include <windows.h>
 
@@ -19,7 +19,6 @@
 #include "dialog_screen_windows.h"
 #include "dialog_text.h"
 #include "file_system.h"
-#include "screenshot.h"
 #include "window_controls.h"
 
 namespace dialogtest {
@@ -151,13 +150,6 @@ TEST_F(HtmlWindowsTest, LinksStartTheProgramPlayOpenAndLeadToLocalPages) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(viewer.DocumentFile(), folder + "\\index.htm");
 
-    // The page as a user sees it.
-    HWND dialog = WindowOf(page->Form());
-    ShowWindow(dialog, SW_SHOW);
-    UpdateWindow(dialog);
-    Pump();
-    EXPECT_TRUE(qortest::SaveScreenshot("html_viewer"));
-
     // The hand over a link, the arrow elsewhere.
     const std::optional<POINT> link = HtmlLinkPoint(window, "setup.exe /s");
     ASSERT_TRUE(link);
@@ -188,7 +180,6 @@ TEST_F(HtmlWindowsTest, LinksStartTheProgramPlayOpenAndLeadToLocalPages) {
     // A local page no handler takes opens in the viewer.
     ClickLink(viewer, "two.htm");
     EXPECT_EQ(viewer.DocumentFile(), folder + "\\two.htm");
-    ShowWindow(dialog, SW_HIDE);
 }
 
 TEST_F(HtmlWindowsTest, MetaRefreshLoadsTheNextPageWhenThePageTimerElapses) {
