@@ -7,7 +7,7 @@
 #   DemoSetup.exe   the engine with the compiled script of DemoSetup.listing
 #   qor.dll         the archive library
 #   DemoSetup.res   the resource archive: the wizard pages (.dfm with their empty rules files)
-#                   and license.txt of the licence page
+#                   license.txt of the licence page and index.htm of the welcome page
 #   DemoSetup.msi   the package of DemoSetup.wxs with a generated gallery of samples, its
 #                   components switched on by the script's recorded properties, its package
 #                   code the script's revision code
@@ -38,7 +38,7 @@ for page in "$HERE"/dialogs/*.dialog; do
     "${qordialog[@]}" "$page" "$work/resources/$name.dfm"
     : >"$work/resources/$name.dfm.qorf"
 done
-cp "$HERE/dialogs/license.txt" "$work/resources/"
+cp "$HERE/dialogs/license.txt" "$HERE/dialogs/index.htm" "$work/resources/"
 (cd "$work/resources" && 7zz a -bd -bso0 -bsp0 -mx=5 "$out/DemoSetup.res" .)
 
 # The samples' gallery: small text files, listed in gallery.wxi for the Samples component.
