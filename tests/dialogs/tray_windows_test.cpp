@@ -72,6 +72,11 @@ HWND MakeProbe(std::function<void()>& step) {
     return probe;
 }
 
+// A timer procedure (stdcall on 32-bit Windows, so a named function) that ends a modal wait.
+VOID CALLBACK EndTheWait(HWND, UINT, UINT_PTR, DWORD) {
+    PostQuitMessage(0);
+}
+
 class TrayWindows : public testing::Test {
   protected:
     TrayWindows() {
@@ -152,8 +157,7 @@ TEST_F(TrayWindows, MinimizedPageGoesToTheTrayAndAPageShownMeanwhileWaitsForTheC
     ClickTrayIcon();
     PostMessageA(probe, WM_APP, 0, 0);
     // A wait that nothing ends would hang the test: a timer ends it with WM_QUIT (cancel).
-    const UINT_PTR guard =
-        SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    const UINT_PTR guard = SetTimer(nullptr, 0, 10000, EndTheWait);
     const DialogDisplayOutcome outcome = display.ShowDialog("2", true);
     KillTimer(nullptr, guard);
     MSG quit;
