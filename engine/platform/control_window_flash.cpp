@@ -7,16 +7,6 @@
 
 #include "diagnostics.h"
 
-namespace {
-
-std::string HexResult(HRESULT result) {
-    char text[16] = {};
-    wsprintfA(text, "0x%08lX", static_cast<unsigned long>(result));
-    return text;
-}
-
-}  // namespace
-
 // ---- The player control ------------------------------------------------------------------------
 
 bool MoviePlayerHost::Load(const std::string& path) {
@@ -72,7 +62,7 @@ void MoviePlayerHost::Stop() {
 
 bool MoviePlayerHost::Fail(const char* call, HRESULT result, HWND frame) {
     LogDiagnostic("Flash frame: the player control " + path_ + " failed in " + call + " (" +
-                  HexResult(result) + ")");
+                  HresultText(result) + ")");
     Unload(frame);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 void LogDiagnostic(std::string_view line) {
@@ -15,4 +16,10 @@ std::string CallFailure(std::string_view call, unsigned long error) {
 
 std::string LastCallFailure(std::string_view call) {
     return CallFailure(call, GetLastError());
+}
+
+std::string HresultText(long result) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
+    return text;
 }

@@ -12,3 +12,6 @@ void LogDiagnostic(std::string_view line);
 std::string CallFailure(std::string_view call, unsigned long error);
 // The same with the calling thread's last error (GetLastError) as N.
 std::string LastCallFailure(std::string_view call);
+
+// An HRESULT as a diagnostic line writes it: "0x" and eight upper-case hexadecimal digits.
+std::string HresultText(long result);

@@ -41,12 +41,6 @@ std::string SystemMessage(HRESULT code) {
     return message.empty() ? "error " + std::to_string(code) : message;
 }
 
-std::string HexCode(HRESULT code) {
-    char text[16];
-    wsprintfA(text, "0x%08lX", static_cast<unsigned long>(code));
-    return text;
-}
-
 std::int64_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
@@ -260,7 +254,7 @@ TransportResult MonikerTransport::Download(const std::string& address, const std
     }
     if (result != S_OK) {
         return TransportResult::Failure("URLDownloadToCacheFileA for \"" + address + "\" gave " +
-                                        HexCode(result));
+                                        HresultText(result));
     }
     // The name the call returns is the file; the one of status 14 may lack its extension.
     cached[MAX_PATH - 1] = 0;

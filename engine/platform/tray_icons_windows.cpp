@@ -4,6 +4,7 @@
 
 #include "balloon_window.h"
 #include "diagnostics.h"
+#include "file_system.h"
 
 namespace {
 
@@ -19,10 +20,9 @@ void CopyField(char (&field)[N], const std::string& text) {
 
 // The program's first icon, or nullptr when it has none.
 HICON ProgramIcon() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    HICON icon = ExtractIconA(GetModuleHandleA(nullptr), path, 0);
+    const std::string path = OwnProgramPath();
+    if (path.empty()) return nullptr;
+    HICON icon = ExtractIconA(GetModuleHandleA(nullptr), path.c_str(), 0);
     return reinterpret_cast<std::uintptr_t>(icon) > 1 ? icon : nullptr;
 }
 

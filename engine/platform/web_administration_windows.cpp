@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,9 +25,7 @@ constexpr std::size_t kMostChildren = 100000;
 using SharedCom = std::shared_ptr<ComScope>;
 
 std::string HresultFailure(const std::string& call, HRESULT result) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-    return call + " failed (HRESULT " + code + ")";
+    return call + " failed (HRESULT " + HresultText(result) + ")";
 }
 
 void Log(const std::string& line) {
